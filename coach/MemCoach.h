@@ -1,0 +1,147 @@
+// The coach's state and decisions.
+#ifndef COACH_MEMCOACH_H
+#define COACH_MEMCOACH_H
+
+#include "geometry/geometry.h"
+#include "session/commands.h"
+#include "utils/utils.h"
+#include "world/MemPosition.h"
+
+#define NUM_REGIONS 39
+#define NUM_PLAYER_TYPES 18
+#define PLAYER_TYPE_VALUES 11
+#define MAX_GOALIE_KICKS 10
+#define MAX_KICK_CLUSTERS 10
+// Per-player arrays are indexed by uniform number 1..11.
+#define PLAYER_ARRAY 12
+
+// One recorded kick of the opponents' goalkeeper.
+struct GoalieKickInfo {
+  Vector kick_pos;
+  Vector hold_pos;
+  Vector kick_vel;
+  int receiver;
+  int cluster;
+  int time;
+};
+
+// One cluster of goalie kick positions.
+struct KickClusterInfo {
+  Vector centre;
+  int receiver;
+  char same_receiver;
+  int count;
+};
+
+class CoachInfo : public PositionInfo {
+public:
+  Rectangle regions[NUM_REGIONS];
+  int cur_time;
+  int prev_time;
+  PlayMode cur_play_mode;
+  PlayMode prev_play_mode;
+  Vector ball_pos;
+  Vector ball_vel;
+  Vector prev_ball_pos;
+  Vector prev_ball_vel;
+  Vector my_pos[PLAYER_ARRAY];
+  Vector my_vel[PLAYER_ARRAY];
+  Vector their_pos[PLAYER_ARRAY];
+  Vector their_vel[PLAYER_ARRAY];
+  int closest_number;
+  int closest_team;
+  int prev_closest_number;
+  int prev_closest_team;
+  float my_body_angle[PLAYER_ARRAY];
+  float my_neck_angle[PLAYER_ARRAY];
+  float their_body_angle[PLAYER_ARRAY];
+  float their_neck_angle[PLAYER_ARRAY];
+  int my_goals;
+  int their_goals;
+  int type_order[NUM_PLAYER_TYPES];
+  int next_sub_type;
+  int region_stats[NUM_REGIONS][3];
+  int region_passes[NUM_REGIONS][3];
+  int region_losses[NUM_REGIONS][3];
+  float stamina[PLAYER_ARRAY];
+  float recovery[PLAYER_ARRAY];
+  char sub_marked[PLAYER_ARRAY];
+  int subs_left;
+  char tactic_changed;
+  int tactic;
+  Vector left_goal_centre;
+  Vector left_goal_post_lo;
+  Vector left_goal_post_hi;
+  Vector right_goal_centre;
+  Vector right_goal_post_lo;
+  Vector right_goal_post_hi;
+  float kick_threshold;
+  int play_on_count;
+  int spare_count;
+  int their_possession_count;
+  int my_possession_count;
+  int shots_at_left_goal;
+  int scored_at_left_goal;
+  int shots_at_right_goal;
+  int scored_at_right_goal;
+  char shot_left_pending;
+  char shot_right_pending;
+  int their_goalie;
+  char goalie_known;
+  char goalie_caught;
+  char goalie_holding;
+  char goalie_kick_pending;
+  int goalie_hold_cycles;
+  GoalieKickInfo goalie_kicks[MAX_GOALIE_KICKS];
+  int num_goalie_kicks;
+  int goalie_kicks_crossing;
+  KickClusterInfo kick_clusters[MAX_KICK_CLUSTERS];
+  int num_kick_clusters;
+  float goalie_kick_max_x;
+  float goalie_kick_min_x;
+  TeamSide my_side;
+  TeamSide their_side;
+  TeamSide team_with_ball;
+  float player_types[NUM_PLAYER_TYPES][PLAYER_TYPE_VALUES];
+  int num_player_types;
+  char types_assigned;
+  int assigned_type[PLAYER_ARRAY];
+
+  CoachInfo();
+
+  // state and regions
+  Bool Initialize();
+  void Initialize_Regions();
+  void Initialize_Statistics();
+  void Initialize_OpponentModelling();
+  void Write_Statistics();
+  void Write_OpponentModelling();
+  void Calculate_OpponentModelling();
+
+  // per-sight cycle
+  void SetplaySightHandler();
+  void World_State_Update();
+  void SetplayPlayerSoundHandler();
+
+  // possession
+  void ReviseTeamWithBall();
+  void GetClosestPlayerToPoint(Vector point, TeamSide side, int past, int* number, float* distance);
+  void GetClosestPlayerToPoint(Vector point, int past, int* number, TeamSide* side, float* distance);
+  void GetClosestPlayerToVector(Vector direction, Vector origin, TeamSide side, int past, int* number, float* angle);
+
+  // player types and substitutions
+  void AssignPlayerTypes();
+  void DecideSubstitutions();
+  void MakeSubstitutions();
+
+  // advice messages
+  void ChangeTactic(int tactic);
+  void TacticalAnalysis();
+  void SendCoachMessage();
+  void SendCoachMessageComplete();
+
+  // statistics
+  void Calculate_Statistics();
+};
+
+#endif

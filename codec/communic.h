@@ -1,0 +1,38 @@
+// The team message codec: say alphabet, world-state messages and the
+// status reports heard from the team's players.
+#ifndef CODEC_COMMUNIC_H
+#define CODEC_COMMUNIC_H
+
+#include <cstddef>
+
+#include "utils/utils.h"
+
+// ---- say alphabet and base-74 numbers ----
+#define SAY_ALPHABET_SIZE 74
+void init_say_message_allowed_array();
+// out needs 12 bytes.
+void long2alphanum(unsigned long long value, char* out);
+// Decode a numeral; FALSE when a character outside the alphabet stopped the
+// decoding (out then holds the value of the digits before it).
+Bool alphanum2long(const char* text, unsigned long* out);
+Bool alphanum2longlong(const char* text, unsigned long long* out);
+
+// ---- world-state message ----
+// Writes the payload (4 characters per player present) into out, cut at a
+// group boundary so that it fits outsize bytes with its terminating zero.
+void EncodeWorldState(char* out, size_t outsize);
+void add_info(unsigned long long* acc, unsigned long radix, long value);
+unsigned long get_info(unsigned long long* acc, unsigned long radix);
+int encode_confidence(float value, int kind);
+float decode_confidence(int code, int kind);
+
+// ---- heard team messages ----
+int parse_received_message2002(char* text);
+void parse_world_status2002(int number, char* payload);
+int parse_received_message(char* text);
+void parse_world_status(char* text);
+// Rewrites text in place as "<header> <body>"; size is the capacity of text.
+void authenticate(char* text, size_t size);
+Bool check_authentication(char** cursor);
+
+#endif

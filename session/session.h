@@ -1,0 +1,20 @@
+// The server session: init exchange and the signal-driven main loop.
+#ifndef SESSION_SESSION_H
+#define SESSION_SESSION_H
+
+#include <csignal>
+
+extern int alrsigs_since_iosig;
+extern int max_alrs_since_io;
+extern sigset_t sigiomask;
+extern sigset_t sigalrmask;
+
+void ConnectToServerLoop();
+void send_initialize_message();
+int parse_initialize_message(const char* reply);
+sigset_t init_handler();
+int wait_for_signals(sigset_t* mask);
+void sigio_handler(int);
+void sigalrm_handler(int);
+
+#endif
