@@ -1,0 +1,87 @@
+#include "coach/MemCoach.h"
+
+// The memory object is zero-filled before it is built, so every field that
+// Initialize does not set starts at zero; the rectangles and vectors take
+// their default constructors here.
+CoachInfo::CoachInfo() {}
+
+Bool CoachInfo::Initialize() {
+  num_player_types = 0;
+  types_assigned = FALSE;
+  shot_left_pending = FALSE;
+  shot_right_pending = FALSE;
+  goalie_known = FALSE;
+  goalie_caught = FALSE;
+  goalie_holding = FALSE;
+  goalie_kick_pending = FALSE;
+  play_on_count = 0;
+  spare_count = 0;
+  my_possession_count = 0;
+  their_possession_count = 0;
+  shots_at_left_goal = 0;
+  scored_at_left_goal = 0;
+  num_goalie_kicks = 0;
+  num_kick_clusters = 0;
+  goalie_hold_cycles = 0;
+
+  my_side = TS_None;
+  their_side = TS_None;
+
+  float h = pitch_length * 0.5f;
+  float w = goal_width * 0.5f;
+  left_goal_centre = Vector(-h, 0);
+  left_goal_post_lo = Vector(-h, -w);
+  left_goal_post_hi = Vector(-h, w);
+  right_goal_centre = Vector(h, 0);
+  right_goal_post_lo = Vector(h, -w);
+  right_goal_post_hi = Vector(h, w);
+
+  kick_threshold = (float)((double)ball_decay * 1.41 * (double)ball_rand);
+
+  for (int i = 0; i < PLAYER_ARRAY; i++) {
+    stamina[i] = stamina_max;
+    recovery[i] = 1.0f;
+    sub_marked[i] = FALSE;
+  }
+  subs_left = 3;
+
+  Initialize_Regions();
+  Initialize_Statistics();
+  return TRUE;
+}
+
+void CoachInfo::Initialize_Regions() {
+  // left, right, top, bottom of each region, in index order: the whole
+  // field, its halves, 8 pieces and 28 pieces.
+  static const float bounds[NUM_REGIONS][4] = {
+    {-52.5f, 52.5f, -34, 34},      {-52.5f, 0, -34, 34},        {0, 52.5f, -34, 34},
+    {-52.5f, 0, -34, -20},         {0, 52.5f, -34, -20},        {-52.5f, -34, -20, 20},
+    {-34, 0, -20, 20},             {0, 34, -20, 20},            {34, 52.5f, -20, 20},
+    {-52.5f, 0, 20, 34},           {0, 52.5f, 20, 34},          {-52.5f, -34, -34, -20},
+    {-34, -17, -34, -20},          {-17, 0, -34, -20},          {0, 17, -34, -20},
+    {17, 34, -34, -20},            {34, 52.5f, -34, -20},       {-52.5f, -34, -20, -7},
+    {-34, -17, -20, 0},            {-17, 0, -20, 0},            {0, 17, -20, 0},
+    {17, 34, -20, 0},              {34, 52.5f, -20, -7},        {-52.5f, -47.5f, -7, 7},
+    {-47.5f, -34, -7, 7},          {34, 47.5f, -7, 7},          {47.5f, 52.5f, -7, 7},
+    {-52.5f, -34, 7, 20},          {-34, -17, 0, 20},           {-17, 0, 0, 20},
+    {0, 17, 0, 20},                {17, 34, 0, 20},             {34, 52.5f, 7, 20},
+    {-52.5f, -34, 20, 34},         {-34, -17, 20, 34},          {-17, 0, 20, 34},
+    {0, 17, 20, 34},               {17, 34, 20, 34},            {34, 52.5f, 20, 34}};
+  for (int i = 0; i < NUM_REGIONS; i++) {
+    regions[i] = Rectangle(bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3]);
+  }
+}
+
+void CoachInfo::Initialize_Statistics() {
+  for (int r = 0; r < NUM_REGIONS; r++) {
+    for (int c = 0; c < 3; c++) region_stats[r][c] = 0;
+  }
+  prev_closest_team = 1;
+}
+
+// Opponent modelling and the statistics files are not part of this coach;
+// the operations stay so that the interface is complete.
+void CoachInfo::Initialize_OpponentModelling() {}
+void CoachInfo::Write_Statistics() {}
+void CoachInfo::Write_OpponentModelling() {}
+void CoachInfo::Calculate_OpponentModelling() {}
