@@ -1,0 +1,35 @@
+// Shared set-up of the fuzz targets: one memory object per process, built
+// and initialised as a live session would after the init exchange.
+#ifndef TESTS_FUZZ_FUZZ_COMMON_H
+#define TESTS_FUZZ_FUZZ_COMMON_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "options/Memory.h"
+#include "session/netif.h"
+
+inline Memory* FuzzMemory() {
+  static Memory* memory = nullptr;
+  if (memory == nullptr) {
+    memory = NewMemory();
+    char program[] = "coach";
+    char* argv[] = {program, nullptr};
+    memory->GetOptions(1, argv);
+    memory->Initialize();
+    // No server: every command fails to send and nothing leaves the process.
+    sock.socket_fd = -1;
+  }
+  return memory;
+}
+
+// Copies the input into buf as text of at most size - 1 bytes.
+inline size_t FuzzText(const uint8_t* data, size_t length, char* buf, size_t size) {
+  size_t n = length < size - 1 ? length : size - 1;
+  memcpy(buf, data, n);
+  buf[n] = '\0';
+  return n;
+}
+
+#endif
