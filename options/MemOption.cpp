@@ -1,5 +1,6 @@
 #include "options/MemOption.h"
 
+#include <cstdio>
 #include <cstring>
 
 void CopyText(char* field, size_t capacity, const char* text) {
@@ -10,13 +11,17 @@ void CopyText(char* field, size_t capacity, const char* text) {
 }
 
 OptionInfo::OptionInfo() {
+  // Every field is set here, so that a record built anywhere (not only in the
+  // zero-filled memory object) holds exactly the defaults.
   alarm_interval = 500;
   max_cycles_since_io = 20;
   just_observe = 0;
   CopyText(team_name, sizeof(team_name), "Vantorella");
   coach_setplays = 1;
   analyze_log = 0;
+  CopyText(log_fn, sizeof(log_fn), "");
   CopyText(side_to_analyze, sizeof(side_to_analyze), "NoValue");
+  CopyText(team_to_analyze, sizeof(team_to_analyze), "");
   CopyText(output_directory, sizeof(output_directory), "Stats/");
   take_stats = 1;
   record_detail_stats = 1;
@@ -28,10 +33,15 @@ OptionInfo::OptionInfo() {
   CopyText(create_adv_class_list_fn, sizeof(create_adv_class_list_fn), "AdvClass/obs/combine.list");
   create_random_adv_class = 0;
   CopyText(create_adv_class_name, sizeof(create_adv_class_name), "Combined Adversary Class");
+  CopyText(create_adv_class_out_fn, sizeof(create_adv_class_out_fn), "");
   create_adv_class_calc_int_sim = 1;
   record_similarity = 0;
   record_adv_class_similarity = 0;
+  CopyText(record_similarity_output_fn, sizeof(record_similarity_output_fn), "");
+  CopyText(record_similarity_input_fn, sizeof(record_similarity_input_fn), "");
+  CopyText(record_similarity_class, sizeof(record_similarity_class), "");
   write_DT_names_file = 0;
+  CopyText(write_DT_names_fn, sizeof(write_DT_names_fn), "");
   epoch_length = 200;
   record_opponent_positions = 0;
   record_ball_position = 0;
@@ -57,6 +67,8 @@ OptionInfo::OptionInfo() {
   control_buffer = 0.4f;
   cycles_to_store = 3;
   save_log = 0;
+  CopyText(left_team_name, sizeof(left_team_name), "");
+  CopyText(right_team_name, sizeof(right_team_name), "");
   pitch_length = 105.0f;
   version = 4.06f;
   team_size = 11;
@@ -129,14 +141,18 @@ OptionInfo::OptionInfo() {
   offside_kick_margin = 9.15f;
   use_offside = 0;
   forbid_kick_off_offside = 1;
+  CopyText(log_file, sizeof(log_file), "");
+  CopyText(record, sizeof(record), "");
   record_log = 0;
   record_version = 0;
+  CopyText(replay, sizeof(replay), "");
   verbose = 1;
   send_log = 0;
   offside_active_area_size = 9.15f;
   inertia_moment = 5.0f;
   sense_body_step = 100;
-  record_messages = 0;}
+  record_messages = 0;
+}
 
 #define OPTION(field, kind) {#field, kind, offsetof(OptionInfo, field), sizeof(OptionInfo::field)}
 
@@ -278,5 +294,49 @@ const OptionEntry option_table[] = {
   OPTION(offside_active_area_size, OK_Float),
   OPTION(inertia_moment, OK_Float),
   OPTION(sense_body_step, OK_Int),
-  OPTION(record_messages, OK_OnOff),  {"", OK_Int, 0, 0},
+  OPTION(record_messages, OK_OnOff),
+  {"", OK_Int, 0, 0},
 };
+
+static const char* KindName(OptionKind kind) {
+  switch (kind) {
+    case OK_Int: return "int";
+    case OK_Float: return "float";
+    case OK_Flag: return "flag";
+    case OK_Text: return "text";
+    case OK_OnOff: return "on/off";
+  }
+  return "";
+}
+
+void PrintOptionHelp(const char* program) {
+  const OptionInfo defaults;
+  const char* base = reinterpret_cast<const char*>(&defaults);
+  printf("Usage: %s [-file FILE]... [-OPTION [VALUE]]...\n\n", program);
+  printf("Configuration files named with -file are read first, in order (lines\n"
+         "\"name value\" or \"name: value\", \"#\" starts a comment line); the options\n"
+         "on the command line are applied after them and win.\n"
+         "int, float and text options take a value; a flag takes none; an on/off\n"
+         "option is on when its value is \"on\" or when it is given without a value.\n"
+         "half_time is given in seconds.\n\n");
+  printf("  %-32s %-7s %s\n", "option", "kind", "default");
+  for (const OptionEntry* e = option_table; e->name[0] != '\0'; e++) {
+    const char* field = base + e->offset;
+    printf("  -%-31s %-7s ", e->name, KindName(e->kind));
+    switch (e->kind) {
+      case OK_Int:
+      case OK_Flag:
+        printf("%d\n", *reinterpret_cast<const int*>(field));
+        break;
+      case OK_OnOff:
+        printf("%s\n", *reinterpret_cast<const int*>(field) ? "on" : "off");
+        break;
+      case OK_Float:
+        printf("%g\n", static_cast<double>(*reinterpret_cast<const float*>(field)));
+        break;
+      case OK_Text:
+        printf("\"%s\"\n", field);
+        break;
+    }
+  }
+}
