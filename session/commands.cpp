@@ -1,0 +1,87 @@
+#include "session/commands.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "options/Memory.h"
+#include "session/netif.h"
+
+// Formats a command into sendbuf and sends it; a command that does not fit
+// the buffer is reported and not sent.
+static int format_command(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static int format_command(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int length = vsnprintf(sendbuf, sizeof sendbuf, format, args);
+  va_end(args);
+  if (length < 0 || length >= (int)sizeof sendbuf) {
+    my_error("Command too long to send");
+    return -1;
+  }
+  return 0;
+}
+
+static void write_talk_line() {
+  fprintf(stderr, "%d) Coach Talks \n", Mem->GetTime());
+  fflush(stderr);
+}
+
+static const char* on_off(Bool on) {
+  return on ? "on" : "off";
+}
+
+int Look() {
+  return send_message("(look)", &sock);
+}
+
+int Eye(Bool on) {
+  if (format_command("(eye %s)", on_off(on)) < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
+
+int Ear(Bool on) {
+  if (format_command("(ear %s)", on_off(on)) < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
+
+int CheckBall() {
+  return send_message("(check_ball)", &sock);
+}
+
+int MoveBall(Vector pos) {
+  if (format_command("(move (ball) %f %f)", pos.x, pos.y) < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
+
+int MovePlayer(TeamSide side, int number, Vector pos, float angle) {
+  char letter = side == TS_Left ? 'l' : 'r';
+  // An angle of exactly 400 means that no angle is sent.
+  int formatted = angle == 400.0f
+      ? format_command("(move (player %c %d) %f %f)", letter, number, pos.x, pos.y)
+      : format_command("(move (player %c %d) %f %f %f)", letter, number, pos.x, pos.y, angle);
+  if (formatted < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
+
+int Say(const char* text) {
+  if (format_command("(say (freeform \"%s\"))", text) < 0) return -1;
+  write_talk_line();
+  return send_message(sendbuf, &sock);
+}
+
+int SayCLang(const char* text) {
+  if (format_command("(say %s)", text) < 0) return -1;
+  fprintf(stderr, "Say: %s\n", sendbuf);
+  write_talk_line();
+  return send_message(sendbuf, &sock);
+}
+
+int ChangePlayerType(int number, int type) {
+  if (format_command("(change_player_type %d %d)", number, type) < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
+
+int ChangeMode(PlayMode mode) {
+  if (format_command("(say %s)", PlayModeName(mode)) < 0) return -1;
+  return send_message(sendbuf, &sock);
+}
