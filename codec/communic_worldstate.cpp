@@ -1,0 +1,98 @@
+// The world-state message: every player present packed into four
+// characters of the say alphabet.
+#include <cassert>
+#include <cstring>
+
+#include "codec/communic.h"
+#include "options/Memory.h"
+
+#define GROUP_LENGTH 4
+
+// Radixes of the fields of one group, most significant first.
+static const unsigned long X_RADIX = 550;
+static const unsigned long Y_RADIX = 300;
+static const unsigned long NUMBER_RADIX = 11;
+static const unsigned long TEAM_RADIX = 2;
+
+void add_info(unsigned long long* acc, unsigned long radix, long value) {
+  if (value < 0) value = 0;
+  if ((unsigned long)value >= radix) value = (long)(radix - 1);
+  *acc = *acc * radix + (unsigned long)value;
+  [[maybe_unused]] unsigned long dval = (unsigned long)(*acc % radix);
+  [[maybe_unused]] unsigned long val = (unsigned long)value;
+  assert(dval == val);
+}
+
+unsigned long get_info(unsigned long long* acc, unsigned long radix) {
+  unsigned long field = (unsigned long)(*acc % radix);
+  *acc /= radix;
+  return field;
+}
+
+// Truncation toward zero of a value that may lie far outside the range of
+// a long (or be no number at all); such values end up at the clamped ends.
+static long truncate_bounded(double value) {
+  if (!(value > -1e6)) return -1000000;
+  if (value > 1e6) return 1000000;
+  return (long)value;
+}
+
+// coord / half * units, rounded by truncation after adding 0.5, then offset.
+static long scale_coordinate(float coord, double half, double units) {
+  return truncate_bounded((double)coord / half * units + 0.5) + (long)units;
+}
+
+static void encode_group(const PlayerInfo* player, bool mirror, int team, char* out) {
+  float x = mirror ? -player->pos.x : player->pos.x;
+  float y = mirror ? -player->pos.y : player->pos.y;
+  unsigned long long acc = 0;
+  add_info(&acc, X_RADIX, scale_coordinate(x, 54, 225));
+  add_info(&acc, Y_RADIX, scale_coordinate(y, 35, 150));
+  add_info(&acc, NUMBER_RADIX, player->number - 1);
+  add_info(&acc, TEAM_RADIX, team);
+
+  char digits[12];
+  long2alphanum(acc, digits);
+  size_t length = strlen(digits);
+  size_t pad = GROUP_LENGTH - length;
+  memset(out, 'a', pad);
+  memcpy(out + pad, digits, length);
+  out[GROUP_LENGTH] = '\0';
+}
+
+void EncodeWorldState(char* out, size_t outsize) {
+  if (outsize == 0) return;
+  out[0] = '\0';
+  // Positions are told in the frame of a team that plays from left to right.
+  bool mirror = Mem->my_side != TS_Left;
+  TeamSide sides[2] = {Mem->my_side, Mem->their_side};
+  size_t used = 0;
+  for (int team = 0; team < 2; team++) {
+    for (int n = 1; n <= Mem->team_size; n++) {
+      PlayerInfo* player = Mem->GetPlayer(sides[team], n);
+      if (player == nullptr) continue;
+      if (used + GROUP_LENGTH >= outsize) return;
+      encode_group(player, mirror, team, out + used);
+      used += GROUP_LENGTH;
+    }
+  }
+}
+
+// Confidence codes of kind 3 step by 0.02 from 0.85, of kind 4 by 0.01.
+int encode_confidence(float value, int kind) {
+  long code;
+  if (kind == 3) {
+    code = truncate_bounded((double)value * 100 - 85) / 2;
+  } else if (kind == 4) {
+    code = truncate_bounded((double)value * 100) - 85;
+  } else {
+    return 0;
+  }
+  return code < 0 ? 0 : (int)code;
+}
+
+float decode_confidence(int code, int kind) {
+  if (kind == 3) return (float)(((double)code * 2 + 85) / 100);
+  if (kind == 4) return ((float)code + 85) / 100;
+  return 0;
+}
