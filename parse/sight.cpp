@@ -1,0 +1,100 @@
+// Global sights: the ball and every player of one cycle.
+#include <cstring>
+
+#include "parse/parse.h"
+#include "world/MemPosition.h"
+
+// Team names longer than a name field holds are cut to fit.
+static const size_t TEAM_NAME_MAX = sizeof(OptionInfo::left_team_name) - 1;
+
+// Copies the team name [start, end) into team, cut to TEAM_NAME_MAX.
+static void CopyTeamName(char* team, const char* start, const char* end) {
+  size_t n = (size_t)(end - start);
+  if (n > TEAM_NAME_MAX) n = TEAM_NAME_MAX;
+  memcpy(team, start, n);
+  team[n] = '\0';
+}
+
+// Reads the name of a player object with the cursor on its 'p' and leaves
+// the cursor where the uniform number may start. The quoted form is
+// p "TEAM" N, the bare form player TEAM N. FALSE when the text ends inside
+// the name.
+static bool ReadPlayerName(char** cursor, bool bare, char* team) {
+  char* p = *cursor;
+  char* end;
+  if (bare) {
+    if (strnlen(p, 7) < 7) return false;
+    end = strpbrk(p + 7, " )");
+    if (end == nullptr) return false;
+    CopyTeamName(team, p + 7, end);
+  } else {
+    if (strnlen(p, 3) < 3) return false;
+    end = strchr(p + 3, '"');
+    if (end == nullptr) return false;
+    CopyTeamName(team, p + 3, end);
+    end++;
+  }
+  if (*end != ' ') my_error("No player number");
+  *cursor = end;
+  return true;
+}
+
+// Reads the numbers of a player object and stores it. The quoted form
+// carries x, y, vx, vy, body, neck; the bare form x, y, body, neck, vx, vy.
+// FALSE when the text ended before the object did.
+static bool ReadPlayer(char** cursor, bool bare, PositionInfo* memory) {
+  char team[TEAM_NAME_MAX + 1];
+  if (!ReadPlayerName(cursor, bare, team)) return false;
+  int number = get_int(cursor);
+  float v[6];
+  for (float& value : v) value = get_float(cursor);
+  // The scanners stop on the terminating zero; a complete object still has
+  // its closing parenthesis after the last number.
+  if (**cursor == '\0') return false;
+  if (bare) {
+    memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3]);
+  } else {
+    memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
+  }
+  return true;
+}
+
+static bool ReadBall(char** cursor, PositionInfo* memory) {
+  float v[4];
+  for (float& value : v) value = get_float(cursor);
+  if (**cursor == '\0') return false;
+  memory->SetBallInfo(Vector(v[0], v[1]), Vector(v[2], v[3]));
+  return true;
+}
+
+// Reads the objects of a sight from text, the character that ended the
+// sight's time. With bare_names, every player name is of the bare form;
+// otherwise each player object is read in the form it has. Ends at the
+// sight's closing parenthesis or at the end of the text.
+static void ReadSight(char* text, PositionInfo* memory, bool bare_names) {
+  char* cursor = text;
+  if (*cursor == ')') return;
+  for (;;) {
+    get_word(&cursor);
+    char kind = *cursor;
+    if (kind == '\0') return;
+    if (kind == 'b') {
+      if (!ReadBall(&cursor, memory)) return;
+    } else if (kind == 'p') {
+      bool bare = bare_names || strncmp(cursor, "player", 6) == 0;
+      if (!ReadPlayer(&cursor, bare, memory)) return;
+    } else {
+      // Past the end of the object's name.
+      if (!advance_to(')', &cursor)) return;
+      cursor++;
+    }
+    // Past the end of the object; a second parenthesis ends the sight.
+    if (!advance_to(')', &cursor)) return;
+    cursor++;
+    if (*cursor == ')') return;
+  }
+}
+
+void Parse_Sight(char* text, PositionInfo* memory) { ReadSight(text, memory, false); }
+
+void Parse_SightV6(char* text, PositionInfo* memory) { ReadSight(text, memory, true); }
