@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "options/Memory.h"
+#include "replay/logfile.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && (strcmp(argv[1], "-help") == 0 || strcmp(argv[1], "--help") == 0)) {
@@ -10,6 +11,6 @@ int main(int argc, char** argv) {
   }
   Memory* memory = NewMemory();
   memory->GetOptions(argc, argv);
-  // The server session and the log replay are chosen here by analyze_log.
+  if (memory->analyze_log) AnalyzeLogLoop();
   return 0;
 }
