@@ -1,0 +1,281 @@
+// Ball possession, kicks, shots, and the opponents' goalkeeper's kicks.
+#include <cfloat>
+#include <cmath>
+
+#include "coach/MemCoach.h"
+
+// A player closer than this to the ball is on the ball.
+static const float ON_BALL_DISTANCE = 1.5f;
+static const float CLUSTER_RADIUS = 5.0f;
+// A shot must reach the distance of the goal centre in fewer cycles.
+static const float SHOT_CYCLES = 14.0f;
+
+static bool on_ball(const PlayerInfo* player, const BallInfo* ball) {
+  return player != nullptr && player->pos.dist(ball->pos) < ON_BALL_DISTANCE;
+}
+
+// The record of the latest goalie kick, or null when that kick was not
+// recorded (only the first MAX_GOALIE_KICKS are).
+static GoalieKickInfo* latest_recorded_kick(CoachInfo* coach) {
+  int n = coach->num_goalie_kicks;
+  if (n < 1 || n > MAX_GOALIE_KICKS) return nullptr;
+  return &coach->goalie_kicks[n - 1];
+}
+
+// With no cycle that far back, *number is 0 and *distance FLT_MAX.
+void CoachInfo::GetClosestPlayerToPoint(Vector point, TeamSide side, int past, int* number, float* distance) {
+  *number = 0;
+  *distance = FLT_MAX;
+  CycleInfo* cycle = GetBackInfo(past);
+  if (cycle == nullptr) return;
+  for (int n = 1; n <= team_size; n++) {
+    PlayerInfo* slot = cycle->GetPlayer(side, n);
+    if (slot == nullptr) continue;
+    float d = point.dist(slot->pos);
+    if (*number == 0 || d < *distance) {
+      *number = n;
+      *distance = d;
+    }
+  }
+}
+
+void CoachInfo::GetClosestPlayerToPoint(Vector point, int past, int* number, TeamSide* side, float* distance) {
+  int left_number, right_number;
+  float left_distance, right_distance;
+  GetClosestPlayerToPoint(point, TS_Left, past, &left_number, &left_distance);
+  GetClosestPlayerToPoint(point, TS_Right, past, &right_number, &right_distance);
+  if (left_distance < right_distance) {
+    *number = left_number;
+    *side = TS_Left;
+    *distance = left_distance;
+  } else {
+    *number = right_number;
+    *side = TS_Right;
+    *distance = right_distance;
+  }
+}
+
+void CoachInfo::GetClosestPlayerToVector(Vector direction, Vector origin, TeamSide side, int past, int* number, float* angle) {
+  *number = -1;
+  *angle = 0;
+  CycleInfo* cycle = GetBackInfo(past);
+  if (cycle == nullptr) return;
+  for (int n = 1; n <= team_size; n++) {
+    PlayerInfo* slot = cycle->GetPlayer(side, n);
+    if (slot == nullptr) continue;
+    Vector r = slot->pos - origin;
+    if (r.mod() <= ON_BALL_DISTANCE) continue;
+    float d = std::fabs(r.dir() - direction.dir());
+    if (d > 180) d = 360 - d;
+    if (*number == -1 || d < *angle) {
+      *number = n;
+      *angle = d;
+    }
+  }
+}
+
+// A kick-off follows a goal: it closes a pending shot at the goal of the
+// team that kicks off.
+static void count_goal_from_shot(CoachInfo* coach, PlayMode mode) {
+  if (coach->my_side != TS_Left && coach->my_side != TS_Right) return;
+  if (mode == PM_Kick_Off_Left && coach->shot_left_pending) {
+    coach->shot_left_pending = FALSE;
+    coach->scored_at_left_goal++;
+  } else if (mode == PM_Kick_Off_Right && coach->shot_right_pending) {
+    coach->shot_right_pending = FALSE;
+    coach->scored_at_right_goal++;
+  }
+}
+
+// The goalkeeper is the one opponent on the ball in the free kick that
+// follows his catch.
+static void identify_goalie(CoachInfo* coach) {
+  BallInfo* ball = coach->GetBall();
+  int found = 0;
+  for (int n = 1; n <= coach->team_size; n++) {
+    if (on_ball(coach->GetPlayer(coach->their_side, n), ball)) {
+      found++;
+      coach->their_goalie = n;
+    }
+  }
+  if (found == 1) coach->goalie_known = TRUE;
+}
+
+static void follow_goalie_hold(CoachInfo* coach) {
+  PlayerInfo* goalie = coach->GetPlayer(coach->their_side, coach->their_goalie);
+  if (!coach->goalie_holding && on_ball(goalie, coach->GetBall())) {
+    coach->goalie_holding = TRUE;
+    int k = coach->num_goalie_kicks++;
+    if (k < MAX_GOALIE_KICKS) coach->goalie_kicks[k].hold_pos = goalie->pos;
+  }
+  if (coach->goalie_holding) {
+    coach->goalie_hold_cycles++;
+    GoalieKickInfo* kick = latest_recorded_kick(coach);
+    // While he holds the ball the kick position follows him.
+    if (kick != nullptr && goalie != nullptr) kick->kick_pos = goalie->pos;
+  }
+}
+
+static void add_to_cluster(CoachInfo* coach, GoalieKickInfo* kick) {
+  kick->cluster = -1;
+  for (int i = 0; i < coach->num_kick_clusters; i++) {
+    KickClusterInfo& cluster = coach->kick_clusters[i];
+    if (cluster.centre.dist(kick->kick_pos) < CLUSTER_RADIUS) {
+      float c = (float)cluster.count;
+      cluster.centre = (cluster.centre * c + kick->kick_pos) / (c + 1);
+      cluster.count++;
+      kick->cluster = i;
+      return;
+    }
+  }
+  // Each recorded kick opens at most one cluster, so there is room.
+  int m = coach->num_kick_clusters++;
+  coach->kick_clusters[m].centre = kick->kick_pos;
+  coach->kick_clusters[m].count = 1;
+  kick->cluster = m;
+}
+
+static void end_goalie_hold(CoachInfo* coach) {
+  coach->goalie_holding = FALSE;
+  GoalieKickInfo* kick = latest_recorded_kick(coach);
+  if (kick == nullptr) return;
+  coach->goalie_kick_pending = TRUE;
+  kick->time = coach->GetTime();
+
+  float x = kick->kick_pos.x;
+  if (coach->num_goalie_kicks == 1) {
+    coach->goalie_kick_max_x = coach->goalie_kick_min_x = x;
+  } else if (x > coach->goalie_kick_max_x) {
+    coach->goalie_kick_max_x = x;
+  } else if (x < coach->goalie_kick_min_x) {
+    coach->goalie_kick_min_x = x;
+  }
+
+  float kick_y = kick->kick_pos.y;
+  float hold_y = kick->hold_pos.y;
+  if ((kick_y < 0 && hold_y > 0) || (kick_y > 0 && hold_y < 0)) coach->goalie_kicks_crossing++;
+
+  add_to_cluster(coach, kick);
+}
+
+// The receiver of the latest goalie kick is the opponent best aligned with
+// the ball's travel from the kick position.
+static void find_goalie_kick_receiver(CoachInfo* coach, Vector ball_vel) {
+  coach->goalie_kick_pending = FALSE;
+  GoalieKickInfo* kick = latest_recorded_kick(coach);
+  if (kick == nullptr) return;
+  kick->kick_vel = ball_vel;
+  float angle;
+  coach->GetClosestPlayerToVector(ball_vel, kick->kick_pos, coach->their_side, 0, &kick->receiver, &angle);
+  KickClusterInfo& cluster = coach->kick_clusters[kick->cluster];
+  if (cluster.count == 1) {
+    cluster.same_receiver = TRUE;
+    cluster.receiver = kick->receiver;
+  } else if (cluster.same_receiver && cluster.receiver != kick->receiver) {
+    cluster.same_receiver = FALSE;
+  }
+}
+
+static void detect_shot(CoachInfo* coach, const BallInfo* ball) {
+  float v = ball->vel.dir();
+  float s = ball->vel.mod();
+  float t_right = SolveForLengthGeomSeries(s, coach->ball_decay, ball->pos.dist(coach->right_goal_centre));
+  float t_left = SolveForLengthGeomSeries(s, coach->ball_decay, ball->pos.dist(coach->left_goal_centre));
+
+  if (ball->pos.x > coach->pitch_length * 0.25 && -1 < t_right && t_right < SHOT_CYCLES && -90 < v && v < 90) {
+    float a1 = (coach->right_goal_post_lo - ball->pos).dir();
+    float a2 = (coach->right_goal_post_hi - ball->pos).dir();
+    if (a1 < v && v < a2) {
+      coach->shot_right_pending = TRUE;
+      coach->shots_at_right_goal++;
+    }
+  } else if (ball->pos.x < -coach->pitch_length * 0.25 && -1 < t_left && t_left < SHOT_CYCLES &&
+             (v < -90 || v > 90)) {
+    // Reversed velocity and directions from the posts keep the angles away
+    // from +-180.
+    float r = (-ball->vel).dir();
+    float b1 = (ball->pos - coach->left_goal_post_hi).dir();
+    float b2 = (ball->pos - coach->left_goal_post_lo).dir();
+    if (b1 < r && r < b2) {
+      coach->shot_left_pending = TRUE;
+      coach->shots_at_left_goal++;
+    }
+  }
+}
+
+// A kick is a change of the ball's velocity beyond its free decay; with no
+// cycle before this one no kick can be seen.
+static bool ball_kicked(const CoachInfo* coach, const BallInfo* ball, const CycleInfo* before) {
+  if (before == nullptr) return false;
+  Vector expected = before->ball.vel * coach->ball_decay;
+  float deviation = (ball->vel - expected).mod();
+  float reference = before->ball.vel.mod();
+  return deviation > coach->kick_threshold * reference;
+}
+
+static void analyze_play_on(CoachInfo* coach) {
+  BallInfo* ball = coach->GetBall();
+  if (ball_kicked(coach, ball, coach->GetBackInfo(1))) {
+    int number;
+    TeamSide side;
+    float distance;
+    coach->GetClosestPlayerToPoint(ball->pos, 1, &number, &side, &distance);
+    if (number != 0) coach->team_with_ball = side;
+    coach->shot_left_pending = FALSE;
+    coach->shot_right_pending = FALSE;
+    detect_shot(coach, ball);
+  } else if (coach->goalie_kick_pending) {
+    find_goalie_kick_receiver(coach, ball->vel);
+  }
+}
+
+static void revise_possession(CoachInfo* coach, PlayMode mode) {
+  switch (mode) {
+    case PM_Before_Kick_Off:
+      coach->team_with_ball = coach->GetTime() < coach->half_time ? TS_Left : TS_Right;
+      break;
+    case PM_Kick_Off_Left:
+    case PM_Kick_In_Left:
+    case PM_Free_Kick_Left:
+    case PM_Corner_Kick_Left:
+    case PM_Offside_Right:
+      coach->team_with_ball = TS_Left;
+      break;
+    case PM_Kick_Off_Right:
+    case PM_Kick_In_Right:
+    case PM_Free_Kick_Right:
+    case PM_Corner_Kick_Right:
+    case PM_Offside_Left:
+      coach->team_with_ball = TS_Right;
+      break;
+    case PM_Drop_Ball:
+      coach->team_with_ball = TS_Both;
+      break;
+    case PM_Play_On:
+      analyze_play_on(coach);
+      break;
+    default:
+      break;
+  }
+}
+
+void CoachInfo::ReviseTeamWithBall() {
+  PlayMode mode = GetPlayMode();
+
+  if (mode == PM_Play_On) {
+    goalie_caught = FALSE;
+  } else if (mode == PM_Kick_Off_Left || mode == PM_Kick_Off_Right) {
+    count_goal_from_shot(this, mode);
+  }
+
+  bool their_free_kick = (my_side == TS_Left && mode == PM_Free_Kick_Right) ||
+                         (my_side == TS_Right && mode == PM_Free_Kick_Left);
+  if (their_free_kick && !goalie_known && goalie_caught) identify_goalie(this);
+  if (their_free_kick && goalie_known) {
+    follow_goalie_hold(this);
+  } else if (goalie_holding) {
+    end_goalie_hold(this);
+  }
+
+  revise_possession(this, mode);
+}

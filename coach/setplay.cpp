@@ -1,0 +1,88 @@
+// The coach's cycle on every global sight.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "codec/communic.h"
+#include "coach/MemCoach.h"
+
+// Dead balls: kick-offs, kick-ins, free kicks, corner kicks and offsides.
+static bool is_dead_ball(PlayMode mode) {
+  return mode >= 0 && mode < PM_No_Mode_End && ((0x60FF0 >> mode) & 1);
+}
+
+static void detect_side(CoachInfo* coach) {
+  if (strcmp(coach->left_team_name, coach->team_name) == 0) {
+    coach->my_side = TS_Left;
+    coach->their_side = TS_Right;
+  } else if (strcmp(coach->right_team_name, coach->team_name) == 0) {
+    coach->my_side = TS_Right;
+    coach->their_side = TS_Left;
+  } else {
+    my_error("Which side am I on???");
+  }
+}
+
+void CoachInfo::SetplaySightHandler() {
+  // Sights since the last dead ball or world-state broadcast, outside play_on.
+  static int CountPlayOff = 0;
+
+  PlayMode mode = GetPlayMode();
+  if (my_side == TS_None) detect_side(this);
+  ReviseTeamWithBall();
+  World_State_Update();
+  if (num_player_types == NUM_PLAYER_TYPES && !types_assigned) AssignPlayerTypes();
+
+  if (mode == PM_Play_On) return;
+  if (is_dead_ball(mode)) {
+    DecideSubstitutions();
+    MakeSubstitutions();
+    TacticalAnalysis();
+    SendCoachMessage();
+    CountPlayOff = 10;
+  } else {
+    int time = GetTime();
+    if (CountPlayOff == 20 && time > 100 && (time <= 2899 || time > 3100)) {
+      char text[200];
+      // The payload is cut at a group boundary so that the wrapped text fits.
+      char payload[sizeof text - (sizeof " (ws )" - 1)];
+      EncodeWorldState(payload, sizeof payload);
+      snprintf(text, sizeof text, " (ws %s)", payload);
+      Say(text);
+      CountPlayOff = 1;
+      return;
+    }
+  }
+  CountPlayOff++;
+}
+
+void CoachInfo::World_State_Update() {
+  prev_play_mode = cur_play_mode;
+  prev_ball_pos = ball_pos;
+  prev_ball_vel = ball_vel;
+  prev_time = cur_time;
+
+  cur_play_mode = GetPlayMode();
+  BallInfo* ball = GetBall();
+  ball_pos = ball->pos;
+  ball_vel = ball->vel;
+  cur_time = GetTime();
+
+  int last = std::min(team_size, PLAYER_ARRAY - 1);
+  for (int n = 1; n <= last; n++) {
+    if (PlayerInfo* p = GetPlayer(my_side, n)) {
+      my_pos[n] = p->pos;
+      my_vel[n] = p->vel;
+      my_body_angle[n] = p->body_angle;
+      my_neck_angle[n] = p->neck_angle;
+    }
+    if (PlayerInfo* p = GetPlayer(their_side, n)) {
+      their_pos[n] = p->pos;
+      their_vel[n] = p->vel;
+      their_body_angle[n] = p->body_angle;
+      their_neck_angle[n] = p->neck_angle;
+    }
+  }
+}
+
+void CoachInfo::SetplayPlayerSoundHandler() {}
