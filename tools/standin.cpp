@@ -1,0 +1,759 @@
+// standin: a stand-in for the RoboCup 2D soccer simulation server, as an
+// online coach sees it, on 127.0.0.1 over UDP. It plays a scripted, seeded
+// match of two teams of eleven and serves one online coach: the init
+// exchange (the reply comes from a fresh port, as every later datagram),
+// the parameters and the 18 player types, global sights every --step ms
+// after (eye on), referee messages, the status reports of the coached
+// players, and answers to the coach's commands like today's server. It is
+// an implementation of the protocol of its own; it shares no code with the
+// coach.
+//
+// Command line: see usage() below (standin --help).
+//
+// Standard output: first the line "port N" (the online-coach port, also
+// when the system chose it), flushed at once; at the end, with --summary, a
+// summary for a person.
+//
+// Exit status: 0 when the match was played to its end; 1 when no coach
+// connected within --init-timeout; 2 for a bad command line or a setup
+// failure (socket, record or log file).
+//
+// The record (--record FILE): one line per event, fields separated by one
+// blank, MS = milliseconds since the stand-in started, CYCLE = the match's
+// cycle at that moment:
+//   recv MS CYCLE MODE AT FROM LEN Z TEXT
+//        a datagram received. MODE: the play mode then (play_on, ...);
+//        AT: "init" (the online-coach port) or "game" (the fresh port of
+//        the session); FROM: the sender's port; LEN: the datagram's length
+//        in bytes; Z: "z" when its last byte is a zero byte, "-" when not;
+//        TEXT: the datagram without that last zero byte, the rest of the
+//        line, with every byte outside 0x20..0x7e and the backslash
+//        written as \xHH.
+//   answer MS CYCLE TEXT        the answer sent to a command
+//   referee MS CYCLE WORD       a referee message sent
+//   tired MS CYCLE NUMBER LEVEL a coached player's recovery level falls
+//                               (recovery = 0.5 + LEVEL / 22)
+//   ws MS CYCLE TEAM NUMBER TRUE_X TRUE_Y SAID_X SAID_Y
+//        one player of a world state said by the coach, decoded (TEAM:
+//        own or opp), beside his true position when the say arrived
+//   end MS CYCLE LEFT_SCORE RIGHT_SCORE   the stand-in falls silent
+// A datagram that arrives at the online-coach port after the session began
+// is recorded with AT "init" and not answered: every command after the
+// init request belongs at the fresh port.
+
+#include <arpa/inet.h>
+#include <getopt.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "standin/alphabet.h"
+#include "standin/gamelog.h"
+#include "standin/match.h"
+#include "standin/messages.h"
+
+using namespace standin;
+
+namespace {
+
+struct Options {
+  int port = 6002;
+  int side = 0;
+  int step_ms = 100;
+  unsigned long long seed = 1;
+  int cycles = 600;
+  bool refuse_old = false;
+  const char* record = nullptr;
+  bool summary = false;
+  const char* log = nullptr;
+  int log_version = 2;
+  const char* team = nullptr;
+  int pre_kickoff = 20;
+  int end_sights = 10;
+  int init_timeout_s = 30;
+  int linger_ms = 0;
+  double ball_decay = 0.96;
+};
+
+void usage(FILE* out) {
+  std::fprintf(out,
+      "usage: standin [options]\n"
+      "A stand-in soccer simulation server for one online coach on 127.0.0.1.\n"
+      "  --port N          online-coach port (default 6002; 0: the system picks one)\n"
+      "  --side l|r        side of the coached team (default l)\n"
+      "  --team NAME       coached team's name (default: the name in the init request);\n"
+      "                    the other team is Rivals\n"
+      "  --step MS         milliseconds between sights (default 100)\n"
+      "  --cycles N        length of the match in cycles, half time at N/2 (default 600,\n"
+      "                    the least that holds the whole story)\n"
+      "  --seed N          seed of the scripted match (default 1)\n"
+      "  --pre-kickoff N   sights before the first kick-off (default 20)\n"
+      "  --end-sights N    sights at time over before falling silent (default 10)\n"
+      "  --ball-decay D    a free ball's speed factor per cycle (default 0.96)\n"
+      "  --refuse-old      refuse protocol versions below 7 with (error illegal_client_version)\n"
+      "  --init-timeout S  give up when no coach connected within S seconds\n"
+      "                    (default 30; 0: wait for ever)\n"
+      "  --silent-after-end  fall silent at the end of the match and exit (the default)\n"
+      "  --linger MS       after falling silent, keep recording what arrives for MS ms\n"
+      "                    without answering, then exit (default 0)\n"
+      "  --record FILE     record every datagram received and the match's events\n"
+      "                    (format: see the top of tools/standin.cpp)\n"
+      "  --summary         print a summary at the end\n"
+      "  --log FILE        write the match as a game log\n"
+      "  --log-version V   1 (2052-byte records) or 2 (default 2)\n"
+      "  --help            this text\n"
+      "Prints \"port N\" on standard output when it listens. Exit status: 0 match played,\n"
+      "1 no coach connected, 2 bad options or setup failure.\n");
+}
+
+bool parse_long(const char* text, long lo, long hi, long* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// Returns 0 to go on, 1 for --help, 2 for a bad command line.
+int parse_options(int argc, char** argv, Options& o) {
+  enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
+         O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SUMMARY, O_LOG, O_LOGV, O_HELP };
+  static const struct option longopts[] = {
+      {"port", required_argument, nullptr, O_PORT},
+      {"side", required_argument, nullptr, O_SIDE},
+      {"team", required_argument, nullptr, O_TEAM},
+      {"step", required_argument, nullptr, O_STEP},
+      {"cycles", required_argument, nullptr, O_CYCLES},
+      {"seed", required_argument, nullptr, O_SEED},
+      {"pre-kickoff", required_argument, nullptr, O_PRE},
+      {"end-sights", required_argument, nullptr, O_END},
+      {"ball-decay", required_argument, nullptr, O_DECAY},
+      {"refuse-old", no_argument, nullptr, O_REFUSE},
+      {"init-timeout", required_argument, nullptr, O_TIMEOUT},
+      {"silent-after-end", no_argument, nullptr, O_SILENT},
+      {"linger", required_argument, nullptr, O_LINGER},
+      {"record", required_argument, nullptr, O_RECORD},
+      {"summary", no_argument, nullptr, O_SUMMARY},
+      {"log", required_argument, nullptr, O_LOG},
+      {"log-version", required_argument, nullptr, O_LOGV},
+      {"help", no_argument, nullptr, O_HELP},
+      {nullptr, 0, nullptr, 0}};
+  int c;
+  long v;
+  opterr = 0;
+  while ((c = getopt_long(argc, argv, "", longopts, nullptr)) != -1) {
+    bool ok = true;
+    switch (c) {
+      case O_PORT: ok = parse_long(optarg, 0, 65535, &v); o.port = (int)v; break;
+      case O_SIDE:
+        ok = std::strcmp(optarg, "l") == 0 || std::strcmp(optarg, "r") == 0;
+        o.side = optarg[0] == 'r';
+        break;
+      case O_TEAM: {
+        size_t n = std::strlen(optarg);
+        ok = n >= 1 && n <= 16;
+        for (size_t i = 0; i < n && ok; i++)
+          ok = std::isalnum((unsigned char)optarg[i]) || optarg[i] == '_' || optarg[i] == '-';
+        o.team = optarg;
+        break;
+      }
+      case O_STEP: ok = parse_long(optarg, 1, 10000, &v); o.step_ms = (int)v; break;
+      case O_CYCLES: ok = parse_long(optarg, 20, 30000, &v); o.cycles = (int)v; break;
+      case O_SEED: ok = parse_long(optarg, 0, 2147483647L, &v); o.seed = (unsigned long long)v; break;
+      case O_PRE: ok = parse_long(optarg, 0, 10000, &v); o.pre_kickoff = (int)v; break;
+      case O_END: ok = parse_long(optarg, 1, 10000, &v); o.end_sights = (int)v; break;
+      case O_DECAY: {
+        char* end = nullptr;
+        o.ball_decay = std::strtod(optarg, &end);
+        ok = *optarg && *end == '\0' && o.ball_decay > 0.5 && o.ball_decay < 1.0;
+        break;
+      }
+      case O_REFUSE: o.refuse_old = true; break;
+      case O_TIMEOUT: ok = parse_long(optarg, 0, 86400, &v); o.init_timeout_s = (int)v; break;
+      case O_SILENT: break;
+      case O_LINGER: ok = parse_long(optarg, 0, 600000, &v); o.linger_ms = (int)v; break;
+      case O_RECORD: o.record = optarg; break;
+      case O_SUMMARY: o.summary = true; break;
+      case O_LOG: o.log = optarg; break;
+      case O_LOGV: ok = parse_long(optarg, 1, 2, &v); o.log_version = (int)v; break;
+      case O_HELP: return 1;
+      default: ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "standin: bad option %s\n", argv[optind - 1]);
+      return 2;
+    }
+  }
+  if (optind < argc) {
+    std::fprintf(stderr, "standin: unexpected argument %s\n", argv[optind]);
+    return 2;
+  }
+  return 0;
+}
+
+// ---- what the summary keeps ----
+const int kMaxWs = 32;
+struct WsSaid {
+  int cycle, mode;
+  bool refused;
+  int n;
+  WsPlayer said[2 * kTeamSize];
+  double true_x[2 * kTeamSize], true_y[2 * kTeamSize];
+};
+struct Change {
+  int cycle, number, type;
+  bool sub;
+};
+struct Refusal {
+  int cycle;
+  char command[48], answer[48];
+};
+struct Event {
+  int cycle;
+  char word[24];
+};
+
+struct Server {
+  Options opt;
+  long long t0;
+  int main_fd, game_fd;
+  sockaddr_in client;
+  bool connected;
+  double version;
+  bool eye;
+  Match match;
+  Teams teams;
+  FILE* record;
+  GameLog log;
+  char coach_tag[40];  // how the game log names the coach
+  int type_of[kTeamSize + 1];
+  int subs_made;
+  unsigned char buf[8192];
+  Text out;
+
+  Change changes[48];
+  int nchanges;
+  Refusal refusals[32];
+  int nrefusals, refusals_total;
+  WsSaid ws[kMaxWs];
+  int nws, ws_total, ws_refused;
+  int type_notices;
+  int stray;
+  Event events[160];
+  int nevents;
+  Tiring tired[8];
+  int tired_cycle[8];
+  int ntired;
+  int sights;
+};
+
+Server g;  // one server per process; large, so not on the stack
+
+// Copies at most size - 1 characters of src, cutting what does not fit.
+void copy_cut(char* dst, size_t size, const char* src) {
+  size_t n = strnlen(src, size - 1);
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+long long elapsed() { return now_ms() - g.t0; }
+
+void record(const char* kind, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void record(const char* kind, const char* fmt, ...) {
+  if (!g.record) return;
+  std::fprintf(g.record, "%s %lld %d ", kind, elapsed(), g.match.time);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(g.record, fmt, ap);
+  va_end(ap);
+  std::fputc('\n', g.record);
+}
+
+// The bytes as one line of the record.
+void escape(const unsigned char* p, size_t n, char* out, size_t outsize) {
+  size_t k = 0;
+  for (size_t i = 0; i < n && k + 5 < outsize; i++) {
+    unsigned char c = p[i];
+    if (c >= 0x20 && c <= 0x7e && c != '\\') {
+      out[k++] = (char)c;
+    } else {
+      std::snprintf(out + k, outsize - k, "\\x%02x", c);
+      k += 4;
+    }
+  }
+  out[k] = '\0';
+}
+
+int open_udp(int port) {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a;
+  std::memset(&a, 0, sizeof a);
+  a.sin_family = AF_INET;
+  a.sin_port = htons((unsigned short)port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, (sockaddr*)&a, sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int local_port(int fd) {
+  sockaddr_in a;
+  socklen_t n = sizeof a;
+  if (getsockname(fd, (sockaddr*)&a, &n) != 0) return -1;
+  return ntohs(a.sin_port);
+}
+
+// Sends the text and its terminating zero byte.
+void send_text(int fd, const sockaddr_in& to, const char* text) {
+  sendto(fd, text, std::strlen(text) + 1, 0, (const sockaddr*)&to, sizeof to);
+}
+
+void send_out(const Text& t) {
+  if (t.cut || t.len > 2046) std::fprintf(stderr, "standin: message of %zu bytes is too long\n", t.len);
+  send_text(g.game_fd, g.client, t.s);
+}
+
+void answer(const char* command, const char* text) {
+  send_text(g.game_fd, g.client, text);
+  record("answer", "%s", text);
+  if (std::strncmp(text, "(ok", 3) == 0) return;
+  g.refusals_total++;
+  if (g.nrefusals < 32) {
+    Refusal& r = g.refusals[g.nrefusals++];
+    r.cycle = g.match.time;
+    copy_cut(r.command, sizeof r.command, command);
+    copy_cut(r.answer, sizeof r.answer, text);
+  }
+}
+
+bool valid_name_char(char c) {
+  return std::isalnum((unsigned char)c) || c == '_' || c == '-';
+}
+
+// "(init NAME (version V))", or "(init NAME)" which counts as version 3.
+bool parse_init(const char* text, char* name, size_t namesize, double* version) {
+  const char* p = text;
+  if (std::strncmp(p, "(init ", 6) != 0) return false;
+  p += 6;
+  size_t n = 0;
+  while (valid_name_char(p[n])) n++;
+  if (n < 1 || n > 16 || n + 1 > namesize) return false;
+  std::memcpy(name, p, n);
+  name[n] = '\0';
+  p += n;
+  if (std::strcmp(p, ")") == 0) {
+    *version = 3;
+    return true;
+  }
+  if (std::strncmp(p, " (version ", 10) != 0) return false;
+  p += 10;
+  char num[32];
+  size_t k = 0;
+  while (k + 1 < sizeof num && (std::isdigit((unsigned char)p[k]) || p[k] == '.')) {
+    num[k] = p[k];
+    k++;
+  }
+  num[k] = '\0';
+  if (k == 0 || std::strcmp(p + k, "))") != 0) return false;
+  char* end = nullptr;
+  *version = std::strtod(num, &end);
+  return *end == '\0' && *version > 0 && *version < 100;
+}
+
+void log_command(const char* text) {
+  char line[kLogMessageMax];
+  int n = std::snprintf(line, sizeof line, "Recv %s: ", g.coach_tag);
+  if (n < 0 || (size_t)n >= sizeof line) return;
+  copy_cut(line + n, sizeof line - (size_t)n, text);
+  gamelog_message(g.log, kLogBoard, line);
+}
+
+void start_session(const sockaddr_in& from, const char* name, double version, const char* text) {
+  g.game_fd = open_udp(0);
+  if (g.game_fd < 0) {
+    std::fprintf(stderr, "standin: cannot open the session's socket: %s\n", std::strerror(errno));
+    std::exit(2);
+  }
+  g.client = from;
+  g.connected = true;
+  g.version = version;
+  int us = g.opt.side;
+  const char* coached = g.opt.team ? g.opt.team : name;
+  copy_cut(g.teams.name[us], sizeof g.teams.name[us], coached);
+  copy_cut(g.teams.name[1 - us], sizeof g.teams.name[0],
+           std::strcmp(coached, "Rivals") == 0 ? "Opponents" : "Rivals");
+  std::snprintf(g.coach_tag, sizeof g.coach_tag, "%s_Coach", name);
+  log_command(text);
+  g.match.start(g.opt.cycles, us, g.opt.ball_decay, g.opt.seed, g.opt.pre_kickoff, g.opt.end_sights);
+
+  format_init_reply(version, us, g.out);
+  send_out(g.out);
+  record("answer", "%s", g.out.s);
+  if (version < 7.0) return;
+  format_server_param(version, g.opt.step_ms, g.opt.ball_decay, g.out);
+  send_out(g.out);
+  format_player_param(version, g.out);
+  send_out(g.out);
+  for (int id = 0; id < kPlayerTypes; id++) {
+    format_player_type(id, version, g.out);
+    send_out(g.out);
+  }
+}
+
+void handle_init(const sockaddr_in& from, const char* text) {
+  char name[20];
+  double version = 0;
+  if (!parse_init(text, name, sizeof name, &version)) {
+    send_text(g.main_fd, from, "(error illegal_command_form)");
+    record("answer", "(error illegal_command_form)");
+    return;
+  }
+  if (g.opt.refuse_old && version < 7.0) {
+    send_text(g.main_fd, from, "(error illegal_client_version)");
+    record("answer", "(error illegal_client_version)");
+    return;
+  }
+  start_session(from, name, version, text);
+}
+
+void handle_change(const char* text) {
+  int n = 0, t = 0, used = 0;
+  if (std::sscanf(text, "(change_player_type %d %d)%n", &n, &t, &used) != 2 || text[used] != '\0' ||
+      used == 0) {
+    answer(text, "(error illegal_command_form)");
+    return;
+  }
+  if (n < 1 || n > kTeamSize) {
+    answer(text, "(warning no_such_player)");
+    return;
+  }
+  if (t < 0 || t >= kPlayerTypes) {
+    answer(text, "(error out_of_range_player_type)");
+    return;
+  }
+  if (g.match.mode == PM_PlayOn) {
+    answer(text, "(warning cannot_sub_while_playon)");
+    return;
+  }
+  if (g.match.started && g.subs_made >= 3) {
+    answer(text, "(warning no_subs_left)");
+    return;
+  }
+  for (int k = 1; k <= kTeamSize; k++)
+    if (t != 0 && k != n && g.type_of[k] == t) {
+      answer(text, "(warning max_of_that_type_on_field)");
+      return;
+    }
+  g.type_of[n] = t;
+  if (g.match.started) {
+    g.subs_made++;
+    g.match.substituted(n);
+  }
+  if (g.nchanges < 48) g.changes[g.nchanges++] = {g.match.time, n, t, g.match.started};
+  char ok[64];
+  std::snprintf(ok, sizeof ok, "(ok change_player_type %d %d)", n, t);
+  answer(text, ok);
+}
+
+// A world state said by the coach: " (ws PAYLOAD)".
+void take_world_state(const char* said, size_t len, bool refused) {
+  g.ws_total++;
+  if (refused) g.ws_refused++;
+  if (len < 6 || said[len - 1] != ')') return;
+  WsPlayer dec[2 * kTeamSize];
+  int n = decode_world_state(said + 5, len - 6, g.opt.side == 1, dec, 2 * kTeamSize);
+  if (n < 0) {
+    record("ws", "bad payload");
+    return;
+  }
+  WsSaid* w = g.nws < kMaxWs ? &g.ws[g.nws++] : nullptr;
+  if (w) {
+    w->cycle = g.match.time;
+    w->mode = g.match.mode;
+    w->refused = refused;
+    w->n = n;
+  }
+  for (int i = 0; i < n; i++) {
+    int side = dec[i].own ? g.opt.side : 1 - g.opt.side;
+    const Mover& p = g.match.pl[side][dec[i].number];
+    record("ws", "%s %d %.2f %.2f %.2f %.2f", dec[i].own ? "own" : "opp", dec[i].number, p.x, p.y,
+           dec[i].x, dec[i].y);
+    if (w) {
+      w->said[i] = dec[i];
+      w->true_x[i] = p.x;
+      w->true_y[i] = p.y;
+    }
+  }
+}
+
+void handle_say(const char* text) {
+  static const char kHead[] = "(say (freeform \"";
+  static const char kTail[] = "\"))";
+  size_t n = std::strlen(text), hn = sizeof kHead - 1, tn = sizeof kTail - 1;
+  if (std::strncmp(text, "(say ", 5) != 0) {
+    answer(text, "(error unknown_command)");
+    return;
+  }
+  if (n < hn + tn || std::strncmp(text, kHead, hn) != 0 || std::strcmp(text + n - tn, kTail) != 0) {
+    answer(text, "(error illegal_command_form)");
+    return;
+  }
+  const char* said = text + hn;
+  size_t len = n - hn - tn;
+  if (std::memchr(said, '"', len)) {
+    answer(text, "(error illegal_command_form)");
+    return;
+  }
+  bool refused = g.match.mode == PM_PlayOn;
+  if (refused)
+    answer(text, "(error cannot_say_freeform_while_playon)");
+  else if (len > 128)
+    answer(text, "(error said_too_long_message)");
+  else
+    answer(text, "(ok say)");
+  if (len >= 5 && std::strncmp(said, " (ws ", 5) == 0)
+    take_world_state(said, len, refused || len > 128);
+  else if (std::strncmp(said, "(cp ", 4) == 0)
+    g.type_notices++;
+}
+
+void handle_command(const char* text) {
+  log_command(text);
+  if (std::strcmp(text, "(eye on)") == 0) {
+    g.eye = true;
+    answer(text, "(ok eye on)");
+  } else if (std::strcmp(text, "(eye off)") == 0) {
+    g.eye = false;
+    answer(text, "(ok eye off)");
+  } else if (std::strcmp(text, "(ear on)") == 0 || std::strcmp(text, "(ear off)") == 0) {
+    answer(text, text[6] == 'n' ? "(ok ear on)" : "(ok ear off)");
+  } else if (std::strncmp(text, "(change_player_type ", 20) == 0) {
+    handle_change(text);
+  } else if (std::strncmp(text, "(say", 4) == 0) {
+    handle_say(text);
+  } else {
+    answer(text, "(error unknown_command)");
+  }
+}
+
+bool same_peer(const sockaddr_in& a, const sockaddr_in& b) {
+  return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+// Receives one datagram waiting at fd, records it and acts on it.
+void receive(int fd, bool answering) {
+  sockaddr_in from;
+  socklen_t fl = sizeof from;
+  ssize_t n = recvfrom(fd, g.buf, sizeof g.buf - 1, MSG_TRUNC, (sockaddr*)&from, &fl);
+  if (n < 0) return;
+  size_t len = (size_t)n < sizeof g.buf - 1 ? (size_t)n : sizeof g.buf - 1;
+  bool z = len > 0 && g.buf[len - 1] == 0;
+  size_t tl = z ? len - 1 : len;
+  char esc[sizeof g.buf * 4 + 1];
+  escape(g.buf, tl, esc, sizeof esc);
+  bool at_init = fd == g.main_fd;
+  record("recv", "%s %s %d %zd %s %s", kModeNames[g.match.mode], at_init ? "init" : "game",
+         ntohs(from.sin_port), n, z ? "z" : "-", esc);
+  g.buf[len] = 0;
+  const char* text = (const char*)g.buf;  // up to its first zero byte
+  if (at_init) {
+    if (g.connected)
+      g.stray++;
+    else
+      handle_init(from, text);
+    return;
+  }
+  if (answering && same_peer(from, g.client)) handle_command(text);
+}
+
+void send_tick() {
+  Match& m = g.match;
+  for (int i = 0; i < m.nreferee; i++) {
+    format_referee(m.time, m.referee[i], g.out);
+    send_out(g.out);
+    record("referee", "%s", m.referee[i]);
+    if (g.nevents < 160) {
+      Event& e = g.events[g.nevents++];
+      e.cycle = m.time;
+      std::snprintf(e.word, sizeof e.word, "%s", m.referee[i]);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "(referee %s)", m.referee[i]);
+    gamelog_message(g.log, kMessageBoard, line);
+  }
+  for (int i = 0; i < m.ntiring; i++) {
+    record("tired", "%d %d", m.tiring[i].number, m.tiring[i].level);
+    if (g.ntired < 8) {
+      g.tired_cycle[g.ntired] = m.time;
+      g.tired[g.ntired++] = m.tiring[i];
+    }
+  }
+  for (int i = 0; i < m.nsaid; i++) {
+    const Said& s = m.said[i];
+    format_player_says(m.time, g.teams.name[s.side], s.number, s.text, g.version, g.out);
+    send_out(g.out);
+  }
+  if (g.eye) {
+    format_sight(m, g.teams, g.version, g.out);
+    send_out(g.out);
+    g.sights++;
+  }
+  gamelog_frame(g.log, m, g.teams);
+}
+
+// Waits for datagrams until the deadline (for ever with -1) or until *done
+// becomes true, handling each as it comes.
+void serve_until(long long deadline, bool answering, const bool* done = nullptr) {
+  for (;;) {
+    if (done && *done) return;
+    int timeout = -1;
+    if (deadline >= 0) {
+      long long left = deadline - elapsed();
+      if (left <= 0) return;
+      timeout = (int)left;
+    }
+    pollfd fds[2];
+    int nfds = 0;
+    fds[nfds++] = {g.main_fd, POLLIN, 0};
+    if (g.game_fd >= 0) fds[nfds++] = {g.game_fd, POLLIN, 0};
+    int r = poll(fds, (nfds_t)nfds, timeout);
+    if (r < 0 && errno != EINTR) return;
+    for (int i = 0; i < nfds && r > 0; i++)
+      if (fds[i].revents & POLLIN) receive(fds[i].fd, answering);
+  }
+}
+
+void print_summary() {
+  const Match& m = g.match;
+  int us = g.opt.side, them = 1 - us;
+  std::printf("standin summary\n");
+  std::printf("  score: %s (%s, coached) %d : %d %s (%s)\n", g.teams.name[us],
+              us == 0 ? "left" : "right", m.score[us], m.score[them], g.teams.name[them],
+              them == 0 ? "left" : "right");
+  std::printf("  protocol version %.2f, %d sights, last cycle %d\n", g.version, g.sights, m.time);
+  std::printf("  referee:");
+  for (int i = 0; i < g.nevents; i++) std::printf("%s %d %s", i ? "," : "", g.events[i].cycle, g.events[i].word);
+  std::printf("\n  player types before kick-off:");
+  int before = 0;
+  for (int i = 0; i < g.nchanges; i++)
+    if (!g.changes[i].sub) {
+      std::printf(" %d->%d", g.changes[i].number, g.changes[i].type);
+      before++;
+    }
+  std::printf(" (%d changes)\n", before);
+  std::printf("  tired players:");
+  for (int i = 0; i < g.ntired; i++)
+    std::printf(" %d (cycle %d, recovery %.3f)", g.tired[i].number, g.tired_cycle[i],
+                recovery_of_level(g.tired[i].level));
+  std::printf("\n  substitutions:");
+  int subs = 0;
+  for (int i = 0; i < g.nchanges; i++)
+    if (g.changes[i].sub) {
+      std::printf("%s cycle %d player %d -> type %d", subs ? "," : "", g.changes[i].cycle,
+                  g.changes[i].number, g.changes[i].type);
+      subs++;
+    }
+  std::printf("%s\n", subs ? "" : " none");
+  std::printf("  refused commands: %d\n", g.refusals_total);
+  for (int i = 0; i < g.nrefusals; i++)
+    std::printf("    cycle %d %s -> %s\n", g.refusals[i].cycle, g.refusals[i].command, g.refusals[i].answer);
+  std::printf("  type notices said: %d\n", g.type_notices);
+  std::printf("  world states said: %d (refused %d)\n", g.ws_total, g.ws_refused);
+  for (int k = 0; k < g.nws; k++) {
+    const WsSaid& w = g.ws[k];
+    double worst = 0;
+    for (int i = 0; i < w.n; i++)
+      worst = std::fmax(worst, std::hypot(w.said[i].x - w.true_x[i], w.said[i].y - w.true_y[i]));
+    std::printf("    cycle %d %s%s: %d players, largest error %.2f m\n", w.cycle, kModeNames[w.mode],
+                w.refused ? " (refused)" : "", w.n, worst);
+    if (k != 0) continue;
+    for (int i = 0; i < w.n; i++)
+      std::printf("      %s %2d  true (%6.2f, %6.2f)  said (%6.2f, %6.2f)\n", w.said[i].own ? "own" : "opp",
+                  w.said[i].number, w.true_x[i], w.true_y[i], w.said[i].x, w.said[i].y);
+  }
+  std::printf("  datagrams at the wrong port: %d\n", g.stray);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int r = parse_options(argc, argv, g.opt);
+  if (r == 1) {
+    usage(stdout);
+    return 0;
+  }
+  if (r == 2) {
+    usage(stderr);
+    return 2;
+  }
+  g.t0 = now_ms();
+  g.game_fd = -1;
+  if (g.opt.record) {
+    g.record = std::fopen(g.opt.record, "w");
+    if (!g.record) {
+      std::fprintf(stderr, "standin: cannot write %s: %s\n", g.opt.record, std::strerror(errno));
+      return 2;
+    }
+    setvbuf(g.record, nullptr, _IOLBF, 0);
+  }
+  if (g.opt.log && !gamelog_open(g.log, g.opt.log, g.opt.log_version)) {
+    std::fprintf(stderr, "standin: cannot write %s\n", g.opt.log);
+    return 2;
+  }
+  g.main_fd = open_udp(g.opt.port);
+  if (g.main_fd < 0) {
+    std::fprintf(stderr, "standin: cannot listen on port %d: %s\n", g.opt.port, std::strerror(errno));
+    return 2;
+  }
+  std::printf("port %d\n", local_port(g.main_fd));
+  std::fflush(stdout);
+
+  // Waiting for the coach's init request.
+  long long give_up = g.opt.init_timeout_s > 0 ? (long long)g.opt.init_timeout_s * 1000 : -1;
+  serve_until(give_up, true, &g.connected);
+  if (!g.connected) {
+    std::fprintf(stderr, "standin: no coach connected within %d s\n", g.opt.init_timeout_s);
+    return 1;
+  }
+
+  // The match begins with the coach's (eye on), or a second after the init
+  // request when none comes.
+  long long start = elapsed() + 1000;
+  serve_until(start, true, &g.eye);
+  long long next = elapsed();
+  while (!g.match.finished) {
+    serve_until(next, true);
+    g.match.step();
+    send_tick();
+    next += g.opt.step_ms;
+  }
+
+  record("end", "%d %d", g.match.score[0], g.match.score[1]);
+  if (g.opt.linger_ms > 0) serve_until(elapsed() + g.opt.linger_ms, false);
+  bool log_ok = gamelog_close(g.log);
+  if (!log_ok) std::fprintf(stderr, "standin: writing the game log failed\n");
+  if (g.record) std::fclose(g.record);
+  if (g.opt.summary) print_summary();
+  return log_ok ? 0 : 2;
+}
