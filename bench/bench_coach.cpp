@@ -67,7 +67,10 @@ void SetTime(char* text, int time) {
 
 void Feed(const char* text) {
   static char buffer[BUFSIZE];
-  snprintf(buffer, sizeof(buffer), "%s\n", text);
+  size_t length = strnlen(text, BUFSIZE - 2);
+  memcpy(buffer, text, length);
+  buffer[length] = '\n';
+  buffer[length + 1] = '\0';
   if (Parse(buffer, Mem) == ST_Sight) Mem->SetplaySightHandler();
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -59,7 +60,10 @@ const char* const kTypes[18] = {
 
 // Hands one datagram to the coach as the SIGIO handler does.
 void Deliver(const char* text) {
-  snprintf(recvbuf, sizeof(recvbuf), "%s\n", text);
+  size_t length = strnlen(text, BUFSIZE - 2);
+  memcpy(recvbuf, text, length);
+  recvbuf[length] = '\n';
+  recvbuf[length + 1] = '\0';
   if (Parse(recvbuf, Mem) == ST_Sight) Mem->SetplaySightHandler();
 }
 
