@@ -77,6 +77,6 @@ float Round(float x, int power) {
   double unit = std::pow(10.0, power);
   double magnitude = std::fabs((double)x);
   double rest = std::fmod(magnitude, unit);
-  if (rest >= unit / 2) return saturate_float(unit - rest + magnitude) * sign;
-  return saturate_float(magnitude - rest) * sign;
+  if (rest >= unit / 2) return (float)(unit - rest + magnitude) * sign;
+  return (float)(magnitude - rest) * sign;
 }

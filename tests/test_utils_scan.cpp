@@ -1,0 +1,305 @@
+// Text scanners: numbers, words, line readers, stream helpers.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "utils/utils.h"
+
+namespace {
+
+// A heap copy of exactly the text and its terminating zero, so that the
+// sanitizers catch any read past the end.
+std::vector<char> copy_of(const std::string& text) {
+  return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1);
+}
+
+struct IntCase {
+  const char* text;
+  int value;
+  int stop;  // cursor offset after the scan
+};
+
+TEST(GetInt, ReadsNumbersAndStopsOnTheTerminator) {
+  const IntCase cases[] = {
+      {"(12 4)", 12, 3},
+      {"abc-17)", -17, 6},
+      {"42", 42, 2},
+      {".5 ", 5, 2},
+      {"7.5 ", 7, 1},  // '.' ends an int; the next scan skips it
+      {"3-1,", -31, 3},
+      {"- x", 0, 1},
+      {"", 0, 0},
+      {"no number", 0, 9},
+      {"2147483647 ", INT_MAX, 10},
+      {"-2147483648 ", INT_MIN, 11},
+      {"2147483648 ", INT_MAX, 10},
+      {"99999999999999999999 ", INT_MAX, 20},
+      {"-99999999999999999999 ", INT_MIN, 21},
+  };
+  for (const IntCase& c : cases) {
+    std::vector<char> text = copy_of(c.text);
+    char* cursor = text.data();
+    EXPECT_EQ(get_int(&cursor), c.value) << c.text;
+    EXPECT_EQ(cursor - text.data(), c.stop) << c.text;
+    EXPECT_EQ(get_int(text.data()), c.value) << c.text;
+  }
+}
+
+TEST(GetInt, SecondScanReadsTheNextNumber) {
+  std::vector<char> text = copy_of("(12 4)");
+  char* cursor = text.data();
+  EXPECT_EQ(get_int(&cursor), 12);
+  EXPECT_EQ(get_int(&cursor), 4);
+  EXPECT_EQ(*cursor, ')');
+}
+
+struct RealCase {
+  const char* text;
+  double value;
+  int stop;
+};
+
+const RealCase kRealCases[] = {
+    {" -3.25)", -3.25, 6},
+    {".5,", 0.5, 2},
+    {"7. ", 7.0, 2},
+    {"42", 42.0, 2},
+    {"x-0.125\t", -0.125, 7},
+    {"", 0, 0},
+    {"-", 0, 1},
+    {"-1.11244e-18 ", -1.11244e-18, 12},
+    {"2.5E+2)", 250, 6},
+    {"1e3", 1000, 3},
+    {"5e ", 5, 1},   // no exponent digits: the number ends before the e
+    {"5e-)", 5, 1},
+    {"5x7 ", 5, 1},  // a foreign character ends the number
+    {"0e999 ", 0, 5},
+    {"1e-999 ", 0, 6},
+};
+
+TEST(GetFloat, ReadsNumbersWithFractionAndExponent) {
+  for (const RealCase& c : kRealCases) {
+    std::vector<char> text = copy_of(c.text);
+    char* cursor = text.data();
+    EXPECT_FLOAT_EQ(get_float(&cursor), (float)c.value) << c.text;
+    EXPECT_EQ(cursor - text.data(), c.stop) << c.text;
+    EXPECT_FLOAT_EQ(get_float(text.data()), (float)c.value) << c.text;
+  }
+}
+
+TEST(GetDouble, ReadsNumbersWithFractionAndExponent) {
+  for (const RealCase& c : kRealCases) {
+    std::vector<char> text = copy_of(c.text);
+    char* cursor = text.data();
+    EXPECT_DOUBLE_EQ(get_double(&cursor), c.value) << c.text;
+    EXPECT_EQ(cursor - text.data(), c.stop) << c.text;
+    EXPECT_DOUBLE_EQ(get_double(text.data()), c.value) << c.text;
+  }
+}
+
+TEST(GetFloat, OutOfRangeValuesSaturate) {
+  std::string huge = "1" + std::string(60, '0') + " ";
+  std::vector<char> text = copy_of(huge);
+  EXPECT_EQ(get_float(text.data()), FLT_MAX);
+  text = copy_of("-3e200 ");
+  EXPECT_EQ(get_float(text.data()), -FLT_MAX);
+  text = copy_of("1e999 ");
+  EXPECT_EQ(get_double(text.data()), HUGE_VAL);
+}
+
+TEST(GetWord, SkipsToTheFirstLetter) {
+  std::vector<char> text = copy_of("  (ball)");
+  char* cursor = text.data();
+  get_word(&cursor);
+  EXPECT_EQ(*cursor, 'b');
+  get_word(&cursor);
+  EXPECT_EQ(*cursor, 'b');
+}
+
+TEST(GetNextWord, SkipsTheWordUnderTheCursor) {
+  std::vector<char> text = copy_of("ball 1 see");
+  char* cursor = text.data();
+  get_next_word(&cursor);
+  EXPECT_EQ(cursor - text.data(), 7);
+}
+
+struct CopyCase {
+  const char* text;
+  size_t outsize;
+  const char* word;
+  int stop;
+};
+
+TEST(GetWordCopy, CopiesAndCutsTheWord) {
+  const CopyCase cases[] = {
+      {"  \nabc", 16, "", 2},
+      {"\tabc def", 16, "abc", 4},
+      {"abc", 16, "abc", 3},
+      {"", 16, "", 0},
+      {" abcdef)", 4, "abc", 8},
+      {"abcdef", 1, "", 6},
+  };
+  for (const CopyCase& c : cases) {
+    std::vector<char> text = copy_of(c.text);
+    std::vector<char> out(c.outsize, 'x');
+    char* cursor = text.data();
+    get_word(&cursor, out.data(), out.size());
+    EXPECT_STREQ(out.data(), c.word) << c.text;
+    EXPECT_EQ(cursor - text.data(), c.stop) << c.text;
+  }
+}
+
+TEST(AdvanceTo, FindsTheCharacterOrStopsOnTheEnd) {
+  std::vector<char> text = copy_of("(see 3)");
+  char* cursor = text.data();
+  EXPECT_TRUE(advance_to('(', &cursor));
+  EXPECT_EQ(cursor, text.data());
+  EXPECT_TRUE(advance_to(')', &cursor));
+  EXPECT_EQ(cursor - text.data(), 6);
+  EXPECT_FALSE(advance_to('x', &cursor));
+  EXPECT_EQ(*cursor, '\0');
+}
+
+TEST(LineReaders, ReadTheNumberAfterTheColon) {
+  std::vector<char> text = copy_of("count: 17");
+  int n = 0;
+  EXPECT_TRUE(GetIntFromLine(text.data(), &n));
+  EXPECT_EQ(n, 17);
+
+  text = copy_of("x: 0.1 ");
+  double d = 0;
+  EXPECT_TRUE(GetDoubleFromLine(text.data(), &d));
+  EXPECT_EQ(d, (double)0.1f);
+  float f = 0;
+  EXPECT_TRUE(GetFloatFromLine(text.data(), &f));
+  EXPECT_EQ(f, 0.1f);
+
+  char* cursor = text.data();
+  EXPECT_TRUE(GetDoubleOffLine(&cursor, &d));
+  EXPECT_EQ(*cursor, ' ');
+}
+
+TEST(LineReaders, ReportALineWithoutColon) {
+  std::vector<char> text = copy_of("count 17");
+  int n = 5;
+  double d = 5;
+  float f = 5;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(GetIntFromLine(text.data(), &n));
+  EXPECT_FALSE(GetDoubleFromLine(text.data(), &d));
+  EXPECT_FALSE(GetFloatFromLine(text.data(), &f));
+  std::string line = "COACH ERROR: Observe (GetNumFromLine): malformed count line\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line + line);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(d, 5);
+  EXPECT_EQ(f, 5);
+
+  char* cursor = text.data();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(GetIntOffLine(&cursor, &n));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(cursor, nullptr);
+}
+
+// Text from the network may be cut anywhere: every scanner, on every
+// prefix of a message, stays within the text.
+TEST(Scanners, StayInsideTextCutShortAnywhere) {
+  const std::string message =
+      "(see_global 12 ((g r) 52.5 0) ((b) -1.11244e-18 3.5 0.2 -0.1) "
+      "((p \"team\" 1 goalie) -50 2e1 0 0 45 -90)) count: 17\n";
+  for (size_t n = 0; n <= message.size(); n++) {
+    std::vector<char> text = copy_of(message.substr(0, n));
+    char* const start = text.data();
+    char* const end = start + n;
+    char word[8];
+    int i;
+    double d;
+    float f;
+    char* cursor;
+
+    cursor = start; get_int(&cursor); EXPECT_LE(cursor, end);
+    cursor = start; get_float(&cursor); EXPECT_LE(cursor, end);
+    cursor = start; get_double(&cursor); EXPECT_LE(cursor, end);
+    cursor = start; get_word(&cursor); EXPECT_LE(cursor, end);
+    cursor = start; get_next_word(&cursor); EXPECT_LE(cursor, end);
+    cursor = start; get_word(&cursor, word, sizeof word); EXPECT_LE(cursor, end);
+    cursor = start; advance_to(':', &cursor); EXPECT_LE(cursor, end);
+    get_int(start);
+    get_float(start);
+    get_double(start);
+    testing::internal::CaptureStderr();
+    GetIntFromLine(start, &i);
+    GetDoubleFromLine(start, &d);
+    GetFloatFromLine(start, &f);
+    testing::internal::GetCapturedStderr();
+
+    // Repeated scans make progress and end on the terminating zero.
+    cursor = start;
+    for (size_t k = 0; k <= n && *cursor != '\0'; k++) get_float(&cursor);
+    EXPECT_EQ(cursor, end);
+    cursor = start;
+    for (size_t k = 0; k <= n && *cursor != '\0'; k++) get_int(&cursor);
+    EXPECT_EQ(cursor, end);
+    cursor = start;
+    for (size_t k = 0; k <= n && *cursor != '\0'; k++) get_next_word(&cursor);
+    EXPECT_EQ(cursor, end);
+  }
+}
+
+TEST(IsBlank, NewlineSpaceAndTabOnly) {
+  const struct {
+    char c;
+    Bool blank;
+  } cases[] = {{'\n', TRUE}, {' ', TRUE}, {'\t', TRUE}, {'\r', FALSE}, {'a', FALSE}, {'\0', FALSE}};
+  for (const auto& c : cases) EXPECT_EQ(isblank(c.c), c.blank) << (int)c.c;
+}
+
+TEST(StreamHelpers, SkipWhiteSpace) {
+  std::istringstream in(" \t\n x");
+  EXPECT_TRUE(skip_white_space(in));
+  EXPECT_EQ(in.get(), 'x');
+  std::istringstream blank("  \n");
+  EXPECT_FALSE(skip_white_space(blank));
+}
+
+TEST(StreamHelpers, AdvanceToOnLine) {
+  std::istringstream in("ab\ncd");
+  EXPECT_FALSE(advance_to_on_line(in, 'c'));
+  EXPECT_EQ(in.get(), 'c');
+
+  std::istringstream found("abc");
+  EXPECT_TRUE(advance_to_on_line(found, 'c'));
+  EXPECT_EQ(found.get(), 'c');
+
+  std::istringstream newline("ab\ncd");
+  EXPECT_TRUE(advance_to_on_line(newline, '\n'));
+  EXPECT_EQ(newline.get(), '\n');
+
+  std::istringstream ended("ab");
+  EXPECT_FALSE(advance_to_on_line(ended, 'c'));
+}
+
+TEST(GetLeadingDirectory, KeepsThePathUpToTheLastSlash) {
+  const struct {
+    const char* path;
+    size_t outsize;
+    const char* dir;
+  } cases[] = {
+      {"a/b/file.log", 32, "a/b/"},
+      {"file.log", 32, "./"},
+      {"/x", 32, "/"},
+      {"a/b/file.log", 3, "a/"},
+  };
+  for (const auto& c : cases) {
+    char out[32];
+    get_leading_directory(c.path, out, c.outsize);
+    EXPECT_STREQ(out, c.dir) << c.path;
+  }
+}
+
+}  // namespace
