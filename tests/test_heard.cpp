@@ -127,26 +127,27 @@ TEST(Heard, AuthenticateWritesHeaderAndBody) {
 
 TEST(Heard, SignedStatusOfTheOlderLayout) {
   struct Case {
-    std::string text;
+    const char* body;
     TeamSide my_side;
     bool read;
   } cases[] = {
-      {Signed("world_status l 7 0 0 0 1500 0.9"), TS_Left, true},
-      {Signed("world_status r 7 0 0 0 1500 0.9"), TS_Right, true},
-      {Signed("world_status l 7 0 0 0 1500 0.9"), TS_Right, false},
-      {Signed("world_status l 7 0 0 0 1500 0.9"), TS_None, false},
-      {Signed("xorld_status l 7 0 0 0 1500 0.9"), TS_Left, false},
-      {Signed("world_status l 7 0 0 0 1500"), TS_Left, false},
-      {Signed("world_status l 12 0 0 0 1500 0.9"), TS_Left, false},
-      {Signed("world"), TS_Left, false},
+      {"world_status l 7 0 0 0 1500 0.9", TS_Left, true},
+      {"world_status r 7 0 0 0 1500 0.9", TS_Right, true},
+      {"world_status l 7 0 0 0 1500 0.9", TS_Right, false},
+      {"world_status l 7 0 0 0 1500 0.9", TS_None, false},
+      {"xorld_status l 7 0 0 0 1500 0.9", TS_Left, false},
+      {"world_status l 7 0 0 0 1500", TS_Left, false},
+      {"world_status l 12 0 0 0 1500 0.9", TS_Left, false},
+      {"world", TS_Left, false},
   };
   for (const Case& c : cases) {
     Memory* m = BuildMemory();
     ASSERT_NE(m, nullptr);
     m->my_side = c.my_side;
-    HearOld(c.text);
-    EXPECT_FLOAT_EQ(m->stamina[7], c.read ? 1500 : 2000) << c.text;
-    EXPECT_FLOAT_EQ(m->recovery[7], c.read ? 0.9f : 1.0f) << c.text;
+    m->cur_time = 4321;
+    HearOld(Signed(c.body));
+    EXPECT_FLOAT_EQ(m->stamina[7], c.read ? 1500 : 2000) << c.body;
+    EXPECT_FLOAT_EQ(m->recovery[7], c.read ? 0.9f : 1.0f) << c.body;
   }
 }
 
