@@ -49,13 +49,27 @@ static bool MessageLengthFits(int length) { return length >= 0 && length <= MAX_
 // Servers write the length in network order; the oldest ones wrote it
 // little-endian, which is taken when only that reading fits. -1 when
 // neither fits.
-static int MessageLength(const unsigned char bytes[2]) {
+static int MessageLength(int16_t field) {
+  unsigned char bytes[2];
+  memcpy(bytes, &field, sizeof bytes);
   int big = BytesToShort(bytes[0], bytes[1]);
   if (MessageLengthFits(big)) return big;
   int little = BytesToShort(bytes[1], bytes[0]);
   if (MessageLengthFits(little)) return little;
   my_error("logfile message length too large %d", big);
   return -1;
+}
+
+// Reads a 16-bit field as it stands in the file; false at the end of the
+// file. Two getc calls cost far less than an fread of two bytes, which
+// counts in a replay of millions of records.
+static bool ReadField(FILE* file, int16_t* field) {
+  int high = getc_unlocked(file);
+  int low = getc_unlocked(file);
+  if (high == EOF || low == EOF) return false;
+  unsigned char bytes[2] = {(unsigned char)high, (unsigned char)low};
+  memcpy(field, bytes, sizeof bytes);
+  return true;
 }
 
 FILE* OpenLogFileForRead(const char* path, RecVersion* version) {
@@ -93,17 +107,16 @@ int ReadLog(FILE* file, dispinfo_t* record, RecVersion version) {
     my_error("Bad version for logfile: %d", version);
     return 0;
   }
-  if (fread(&record->mode, sizeof record->mode, 1, file) != 1) return 0;
+  if (!ReadField(file, &record->mode)) return 0;
   int mode = NetShort(record->mode);
   if (mode == SHOW_MODE) return fread(&record->body.show, sizeof record->body.show, 1, file) == 1;
   if (mode != MSG_MODE) {
     my_error("Bad mode in logfile: %d", mode);
     return 0;
   }
-  if (fread(&record->body.msg.board, sizeof record->body.msg.board, 1, file) != 1) return 0;
-  unsigned char length_bytes[2];
-  if (fread(length_bytes, 1, 2, file) != 2) return 0;
-  int length = MessageLength(length_bytes);
+  int16_t length_field;
+  if (!ReadField(file, &record->body.msg.board) || !ReadField(file, &length_field)) return 0;
+  int length = MessageLength(length_field);
   if (length < 0) return 0;
   return fread(record->body.msg.message, 1, length, file) == (size_t)length;
 }
@@ -154,21 +167,22 @@ int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
   LearnTeamName(memory->left_team_name, sizeof memory->left_team_name, show.left_name);
   LearnTeamName(memory->right_team_name, sizeof memory->right_team_name, show.right_name);
 
+  // The cycle before this one, looked up once for the ball and all players.
+  CycleInfo* before = memory->GetBackInfo(1);
   Vector ball = FramePosition(*ConvertPosTByteOrder(show.pos[0]));
   Vector ball_vel;
-  BallInfo* prev_ball = memory->GetPrevBall(1);
-  if (prev_ball != nullptr) ball_vel = (ball - prev_ball->pos) * memory->ball_decay;
+  if (before != nullptr) ball_vel = (ball - before->ball.pos) * memory->ball_decay;
   memory->SetBallInfo(ball, ball_vel);
 
   for (int i = 1; i <= LOG_PLAYERS; i++) {
-    const pos_t* object = ConvertPosTByteOrder(show.pos[i]);
-    if (object->side == 0) continue;
-    TeamSide side = object->side == 1 ? TS_Left : TS_Right;
-    Vector pos = FramePosition(*object);
+    const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
+    if (object.side == 0) continue;
+    TeamSide side = object.side == 1 ? TS_Left : TS_Right;
+    Vector pos = FramePosition(object);
     Vector vel;
-    PlayerInfo* prev = memory->GetPrevPlayer(1, side, object->unum);
-    if (prev != nullptr) vel = (pos - prev->pos) * memory->player_decay;
-    memory->SetPlayerInfo(side, object->unum, pos, vel, (float)object->angle, 0);
+    PlayerInfo* prev = before != nullptr ? before->GetPlayer(side, object.unum) : nullptr;
+    if (prev != nullptr && prev->side != TS_None) vel = (pos - prev->pos) * memory->player_decay;
+    memory->SetPlayerInfo(side, object.unum, pos, vel, (float)object.angle, 0);
   }
   return SHOW_MODE;
 }
