@@ -1,0 +1,272 @@
+// Player type ranking and assignment, and substitutions of tired players.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "helpers/memory_fixture.h"
+#include "helpers/udp_peer.h"
+
+// The player types of today's server as a coach of protocol 7 receives them.
+static const char* const REAL_TYPES[NUM_PLAYER_TYPES] = {
+    "(player_type 0 1.05 45 0.4 5 0.006 0.3 0.7 0.1 50 1 0.6)",
+    "(player_type 1 1.05 50.9655 0.444787 6.11968 0.00500575 0.3 0.674637 0.0746366 62.9709 0.948117 0.548117)",
+    "(player_type 2 1.05 49.7497 0.342643 3.56608 0.00520838 0.3 0.604843 0.00484307 57.4243 0.970303 0.570303)",
+    "(player_type 3 1.05 45.1141 0.412413 5.31032 0.00598099 0.3 0.700493 0.100493 63.0374 0.94785 0.54785)",
+    "(player_type 4 1.05 46.4131 0.354279 3.85699 0.00576448 0.3 0.631295 0.0312953 53.613 0.985548 0.585548)",
+    "(player_type 5 1.05 41.0042 0.410515 5.26289 0.00666596 0.3 0.742958 0.142958 68.9819 0.924072 0.524072)",
+    "(player_type 6 1.05 41.3109 0.361229 4.03072 0.00661486 0.3 0.657128 0.0571283 89.2404 0.843038 0.443038)",
+    "(player_type 7 1.05 42.2836 0.331233 3.28082 0.00645274 0.3 0.610057 0.0100573 78.6436 0.885426 0.485426)",
+    "(player_type 8 1.05 46.2737 0.349975 3.74937 0.00578772 0.3 0.753601 0.153601 85.0004 0.859998 0.459998)",
+    "(player_type 9 1.05 47.5439 0.359909 3.99774 0.00557602 0.3 0.677395 0.0773946 54.0089 0.983964 0.583964)",
+    "(player_type 10 1.05 50.3233 0.459787 6.49467 0.00511278 0.3 0.667239 0.0672388 75.0005 0.899998 0.499998)",
+    "(player_type 11 1.05 47.3478 0.326613 3.16533 0.0056087 0.3 0.655458 0.0554584 53.7645 0.984942 0.584942)",
+    "(player_type 12 1.05 44.973 0.424451 5.61128 0.0060045 0.3 0.647857 0.0478574 79.3436 0.882626 0.482626)",
+    "(player_type 13 1.05 42.1219 0.410898 5.27244 0.00647968 0.3 0.654253 0.0542532 86.1596 0.855362 0.455362)",
+    "(player_type 14 1.05 47.5591 0.368432 4.21079 0.00557348 0.3 0.607523 0.00752322 59.1845 0.963262 0.563262)",
+    "(player_type 15 1.05 49.7341 0.345238 3.63095 0.00521098 0.3 0.796838 0.196838 63.5881 0.945648 0.545648)",
+    "(player_type 16 1.05 51.2333 0.472235 6.80588 0.00496112 0.3 0.639775 0.0397748 69.3837 0.922465 0.522465)",
+    "(player_type 17 1.05 49.2088 0.410814 5.27036 0.00529853 0.3 0.701831 0.101831 56.754 0.972984 0.572984)",
+};
+
+// Stores the eleven numbers after the id, as the parser does.
+static void StoreType(const char* message) {
+  const char* cursor = message + strlen("(player_type ");
+  char* end;
+  int id = (int)strtol(cursor, &end, 10);
+  for (int i = 0; i < PLAYER_TYPE_VALUES; i++) Mem->player_types[id][i] = strtof(end, &end);
+  Mem->num_player_types++;
+}
+
+// Every type with the same numbers: maximum speed 1, stamina increment 45,
+// decay 0.4, dash power rate 0.006, kickable margin 0.7, effort 1.
+static void StoreEqualTypes() {
+  const float values[PLAYER_TYPE_VALUES] = {1.0f, 45, 0.4f, 5, 0.006f, 0.3f, 0.7f, 0.1f, 50, 1.0f, 0.6f};
+  for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
+    for (int i = 0; i < PLAYER_TYPE_VALUES; i++) Mem->player_types[t][i] = values[i];
+  }
+  Mem->num_player_types = NUM_PLAYER_TYPES;
+}
+
+static std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class PlayerTypes : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, BuildMemory());
+    sock = init_connection("127.0.0.1", server.port());
+    ASSERT_GE(sock.socket_fd, 0);
+    Mem->BeginNewCycle(0);
+  }
+
+  UdpPeer server;
+};
+
+TEST_F(PlayerTypes, ScoreLineOfOneType) {
+  StoreEqualTypes();
+  testing::internal::CaptureStderr();
+  Mem->AssignPlayerTypes();
+  std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+  ASSERT_FALSE(lines.empty());
+  // need 100, balance -55, control 70, score 42.5 (the half goes to even)
+  EXPECT_EQ("Type 0 :   100.0     -55.0      70      42 ", lines[0]);
+}
+
+TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedWithTwentyCommands) {
+  for (const char* message : REAL_TYPES) StoreType(message);
+  testing::internal::CaptureStderr();
+  Mem->AssignPlayerTypes();
+  std::vector<std::string> err = Lines(testing::internal::GetCapturedStderr());
+
+  const char* const score_lines[NUM_PLAYER_TYPES] = {
+      "Type 0 :   105.0     -60.0      70      40 ",  "Type 1 :   122.8     -71.9      67      32 ",
+      "Type 2 :   136.6     -86.8      60      17 ",  "Type 3 :   108.8     -63.7      70      38 ",
+      "Type 4 :   119.3     -72.9      63      27 ",  "Type 5 :   100.5     -59.5      74      45 ",
+      "Type 6 :   120.3     -79.0      66      26 ",  "Type 7 :   122.9     -80.6      61      21 ",
+      "Type 8 :   137.1     -90.9      75      30 ",  "Type 9 :   122.5     -75.0      68      30 ",
+      "Type 10 :   123.3     -72.9      67      30 ", "Type 11 :   128.0     -80.6      66      25 ",
+      "Type 12 :   114.0     -69.1      65      30 ", "Type 13 :   111.6     -69.5      65      31 ",
+      "Type 14 :   123.5     -76.0      61      23 ", "Type 15 :   139.5     -89.8      80      35 ",
+      "Type 16 :   121.1     -69.9      64      29 ", "Type 17 :   120.0     -70.8      70      35 ",
+  };
+  ASSERT_EQ(18u + 10u, err.size());
+  for (int t = 0; t < NUM_PLAYER_TYPES; t++) EXPECT_EQ(score_lines[t], err[t]);
+  for (size_t i = 18; i < err.size(); i++) EXPECT_EQ("0) Coach Talks ", err[i]);
+
+  // Scores 9, 12 and 10 lie within 0.012 of each other.
+  const int order[NUM_PLAYER_TYPES] = {0, 5, 3, 15, 17, 1, 13, 9, 12, 10, 8, 16, 4, 6, 11, 14, 7, 2};
+  for (int rank = 0; rank < NUM_PLAYER_TYPES; rank++) EXPECT_EQ(order[rank], Mem->type_order[rank]) << rank;
+  const int assigned[PLAYER_ARRAY] = {0, 0, 9, 17, 1, 13, 12, 10, 8, 5, 3, 15};
+  for (int n = 0; n < PLAYER_ARRAY; n++) EXPECT_EQ(assigned[n], Mem->assigned_type[n]) << n;
+  EXPECT_EQ(11, Mem->next_sub_type);
+  EXPECT_TRUE(Mem->types_assigned);
+
+  std::vector<std::string> expected;
+  for (int n = 2; n <= 11; n++) {
+    std::string pair = std::to_string(n) + " " + std::to_string(assigned[n]);
+    expected.push_back(Datagram("(change_player_type " + pair + ")"));
+    expected.push_back(Datagram("(say (freeform \"(cp " + pair + ")\"))"));
+  }
+  EXPECT_EQ(expected, server.ReceiveAllSentBy(&sock));
+}
+
+TEST_F(PlayerTypes, EqualScoresKeepTheTypesInOrder) {
+  StoreEqualTypes();
+  testing::internal::CaptureStderr();
+  Mem->AssignPlayerTypes();
+  testing::internal::GetCapturedStderr();
+  for (int rank = 0; rank < NUM_PLAYER_TYPES; rank++) EXPECT_EQ(rank, Mem->type_order[rank]);
+  const int assigned[PLAYER_ARRAY] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
+  for (int n = 0; n < PLAYER_ARRAY; n++) EXPECT_EQ(assigned[n], Mem->assigned_type[n]) << n;
+  std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
+  ASSERT_EQ(20u, sent.size());
+  EXPECT_EQ(Datagram("(change_player_type 2 7)"), sent[0]);
+  EXPECT_EQ(Datagram("(say (freeform \"(cp 11 3)\"))"), sent[19]);
+}
+
+// Player 7 is the one tired player; r is his recovery, t the time.
+TEST_F(PlayerTypes, SubstitutionRules) {
+  const struct {
+    int t;
+    int subs_left;
+    float r;
+    bool substituted;
+  } cases[] = {
+      {1000, 3, 0.91f, true},    // rule 1
+      {2499, 1, 0.919f, true},   // rule 1
+      {2600, 3, 0.91f, false},   // rule 1 waits for the end of the half, rule 3 needs below 0.85
+      {1000, 3, 0.92f, false},   // the float nearest 0.92 is not below 0.92
+      {3051, 1, 0.919f, true},   // rule 1
+      {2600, 3, 0.84f, true},    // rule 3
+      {2600, 1, 0.84f, false},   // rule 3 needs more than one left
+      {2800, 3, 0.84f, false},   // rule 3 waits as well
+      {2800, 3, 0.79f, true},    // rule 2
+      {2800, 1, 0.79f, false},   // rule 2 needs more than one left, rule 4 waits
+      {3050, 1, 0.5f, false},
+      {1000, 1, 0.79f, true},    // rules 1 and 4
+      {4500, 1, 0.85f, true},    // rule 1; rule 5 would need more than one left
+      {5000, 1, 0.93f, false},
+      {5001, 1, 0.93f, true},    // rule 6
+      {6000, 1, 0.95f, false},
+      {1000, 0, 0.1f, false},    // no substitution left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.t) + " left " + std::to_string(c.subs_left) + " r " + std::to_string(c.r));
+    Mem->cur_time = c.t;
+    Mem->subs_left = c.subs_left;
+    Mem->recovery[7] = c.r;
+    Mem->sub_marked[7] = FALSE;
+    testing::internal::CaptureStderr();
+    Mem->DecideSubstitutions();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.substituted, (bool)Mem->sub_marked[7]);
+    EXPECT_EQ(c.subs_left - (c.substituted ? 1 : 0), Mem->subs_left);
+  }
+}
+
+TEST_F(PlayerTypes, OneTiredPlayerIsReplacedByTheNextTypeOfTheRanking) {
+  for (const char* message : REAL_TYPES) StoreType(message);
+  testing::internal::CaptureStderr();
+  Mem->AssignPlayerTypes();
+  testing::internal::GetCapturedStderr();
+  server.ReceiveAllSentBy(&sock);
+
+  Mem->cur_time = 1000;
+  Mem->recovery[7] = 0.91f;
+  Mem->stamina[7] = 500;
+  testing::internal::CaptureStderr();
+  Mem->DecideSubstitutions();
+  Mem->MakeSubstitutions();
+  EXPECT_EQ("----- Left: 2 -> PlCand 7 Rec: 0.91\n"
+            "******************************************\n"
+            "Substitution Player 7 Rec: 0.91 \n"
+            "******************************************\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 7 16)")}, server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(2, Mem->subs_left);
+  EXPECT_EQ(12, Mem->next_sub_type);
+  EXPECT_FALSE(Mem->sub_marked[7]);
+  EXPECT_EQ(1.0f, Mem->recovery[7]);
+  EXPECT_EQ(Mem->stamina_max, Mem->stamina[7]);
+}
+
+TEST_F(PlayerTypes, MostTiredFirstTiesToTheLowerNumberAtMostThreeAndNeverTheGoalkeeper) {
+  for (const char* message : REAL_TYPES) StoreType(message);
+  testing::internal::CaptureStderr();
+  Mem->AssignPlayerTypes();
+  Mem->cur_time = 1000;
+  Mem->recovery[1] = 0.1f;
+  Mem->recovery[8] = 0.6f;
+  Mem->recovery[6] = 0.5f;
+  Mem->recovery[4] = 0.5f;
+  Mem->recovery[11] = 0.7f;
+  testing::internal::GetCapturedStderr();
+  server.ReceiveAllSentBy(&sock);
+
+  testing::internal::CaptureStderr();
+  Mem->DecideSubstitutions();
+  std::string decisions = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("----- Left: 2 -> PlCand 4 Rec: 0.50\n"
+            "----- Left: 1 -> PlCand 6 Rec: 0.50\n"
+            "----- Left: 0 -> PlCand 8 Rec: 0.60\n",
+            decisions);
+  testing::internal::CaptureStderr();
+  Mem->MakeSubstitutions();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ((std::vector<std::string>{Datagram("(change_player_type 4 16)"), Datagram("(change_player_type 6 4)"),
+                                      Datagram("(change_player_type 8 6)")}),
+            server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(14, Mem->next_sub_type);
+
+  // The budget is spent: player 11 stays however tired he gets.
+  Mem->recovery[11] = 0.1f;
+  testing::internal::CaptureStderr();
+  Mem->DecideSubstitutions();
+  Mem->MakeSubstitutions();
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+}
+
+TEST_F(PlayerTypes, WithoutAnAssignmentSubstitutesGetTheDefaultType) {
+  Mem->cur_time = 1000;
+  Mem->recovery[3] = 0.5f;
+  Mem->recovery[5] = 0.5f;
+  testing::internal::CaptureStderr();
+  Mem->DecideSubstitutions();
+  Mem->MakeSubstitutions();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ((std::vector<std::string>{Datagram("(change_player_type 3 0)"), Datagram("(change_player_type 5 0)")}),
+            server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(2, Mem->next_sub_type);
+}
+
+TEST_F(PlayerTypes, DeadBallSubstitutesTheTiredPlayersAtOnce) {
+  Mem->my_side = TS_Left;
+  Mem->their_side = TS_Right;
+  for (const char* message : REAL_TYPES) StoreType(message);
+  testing::internal::CaptureStderr();
+  Mem->play_mode = PM_Before_Kick_Off;
+  Mem->BeginNewCycle(0);
+  Mem->SetplaySightHandler();
+  EXPECT_EQ(20u, server.ReceiveAllSentBy(&sock).size());
+
+  Mem->recovery[10] = 0.7f;
+  Mem->play_mode = PM_Play_On;
+  Mem->BeginNewCycle(1500);
+  Mem->SetplaySightHandler();
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+  Mem->play_mode = PM_Corner_Kick_Right;
+  Mem->BeginNewCycle(1501);
+  Mem->SetplaySightHandler();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 10 16)")}, server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(1.0f, Mem->recovery[10]);
+}
