@@ -24,9 +24,11 @@ int parse_received_message2002(char* text) {
   cursor += name_length - 1;  // onto the closing quote
 
   int number = get_int(&cursor);
-  // The last three characters close the message and are not payload.
+  // The last three characters close the message and are not payload; the
+  // first of them is the quote after the payload, which a text cut short
+  // has lost.
   size_t rest = strlen(cursor);
-  if (rest < 3) return 0;
+  if (rest < 3 || cursor[rest - 3] != '"') return 0;
   cursor[rest - 3] = '\0';
   if (!advance_to('"', &cursor)) return 0;
   parse_world_status2002(number, cursor + 1);

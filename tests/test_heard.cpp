@@ -52,6 +52,7 @@ TEST(Heard, StatusReports) {
       {" (p \"Vantorella\" 7", -1, 0, 0},
       {" (p \"Vantorella\" 7)\n", -1, 0, 0},
       {" (p \"Vantorella\" 7) \"", -1, 0, 0},
+      {" (p \"Vantorella\" 7) \"j<\n", -1, 0, 0},
       {" (p \"Vantorella", -1, 0, 0},
       {" (p Vantorella 7) j<", -1, 0, 0},
       {"x", -1, 0, 0},
@@ -83,8 +84,11 @@ TEST(Heard, EveryPrefixStaysInsideTheText) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
   const std::string full = Report("Vantorella", "7", "j<");
-  for (size_t length = 0; length <= full.size(); length++) Hear(full.substr(0, length));
-  // The last prefix is the whole report.
+  for (size_t length = 0; length < full.size(); length++) {
+    Hear(full.substr(0, length));
+    EXPECT_FLOAT_EQ(m->stamina[7], 2000) << length;
+  }
+  Hear(full);
   EXPECT_FLOAT_EQ(m->stamina[7], 1500);
   EXPECT_FLOAT_EQ(m->recovery[7], 0.72727275f);
 }
