@@ -323,16 +323,19 @@ TEST(LogReplayStart, NoFileNamed) {
   EXPECT_EQ(GetCapturedStderr(), Report("No logfile specified") + Report("Could not open log file"));
 }
 
-TEST(LogReplayStart, CoachProgramReplays) {
+TEST(LogReplayStart, CoachProgramReplaysWithoutServer) {
   std::string path = ScratchPath("program.log");
   WriteFile(path, Log(2, ShowRecord(Frame(1), 2) + ShowRecord(Frame(2), 2)));
   std::string command = std::string(COACH_BIN) + " -analyze_log on -log_fn " + path + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
-  char line[512] = "";
-  ASSERT_NE(fgets(line, sizeof line, out), nullptr);
-  EXPECT_EQ(std::string(line), "Coach started, analyzing log file '" + path + "'\n");
+  std::string output;
+  char chunk[512];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, out)) > 0) output.append(chunk, got);
   EXPECT_EQ(pclose(out), 0);
+  // No init request echoed, no wait for a server.
+  EXPECT_EQ(output, "Coach started, analyzing log file '" + path + "'\n");
 }
 
 // Reads the file record by record into a record of its own allocation (so
