@@ -37,6 +37,7 @@
 //        one player of a world state said by the coach, decoded (TEAM:
 //        own or opp), beside his true position when the say arrived
 //   end MS CYCLE LEFT_SCORE RIGHT_SCORE   the stand-in falls silent
+//   sight MS CYCLE MODE         a global sight sent (only with --record-sights)
 // A datagram that arrives at the online-coach port after the session began
 // is recorded with AT "init" and not answered: every command after the
 // init request belongs at the fresh port.
@@ -74,6 +75,7 @@ struct Options {
   int cycles = 600;
   bool refuse_old = false;
   const char* record = nullptr;
+  bool record_sights = false;
   bool summary = false;
   const char* log = nullptr;
   int log_version = 2;
@@ -108,6 +110,7 @@ void usage(FILE* out) {
       "                    without answering, then exit (default 0)\n"
       "  --record FILE     record every datagram received and the match's events\n"
       "                    (format: see the top of tools/standin.cpp)\n"
+      "  --record-sights   also record every global sight sent\n"
       "  --summary         print a summary at the end\n"
       "  --log FILE        write the match as a game log\n"
       "  --log-version V   1 (2052-byte records) or 2 (default 2)\n"
@@ -129,7 +132,7 @@ bool parse_long(const char* text, long lo, long hi, long* out) {
 // Returns 0 to go on, 1 for --help, 2 for a bad command line.
 int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
-         O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SUMMARY, O_LOG, O_LOGV, O_HELP };
+         O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -145,6 +148,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"silent-after-end", no_argument, nullptr, O_SILENT},
       {"linger", required_argument, nullptr, O_LINGER},
       {"record", required_argument, nullptr, O_RECORD},
+      {"record-sights", no_argument, nullptr, O_SIGHTS},
       {"summary", no_argument, nullptr, O_SUMMARY},
       {"log", required_argument, nullptr, O_LOG},
       {"log-version", required_argument, nullptr, O_LOGV},
@@ -185,6 +189,7 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_SILENT: break;
       case O_LINGER: ok = parse_long(optarg, 0, 600000, &v); o.linger_ms = (int)v; break;
       case O_RECORD: o.record = optarg; break;
+      case O_SIGHTS: o.record_sights = true; break;
       case O_SUMMARY: o.summary = true; break;
       case O_LOG: o.log = optarg; break;
       case O_LOGV: ok = parse_long(optarg, 1, 2, &v); o.log_version = (int)v; break;
@@ -617,6 +622,7 @@ void send_tick() {
     format_sight(m, g.teams, g.version, g.out);
     send_out(g.out);
     g.sights++;
+    if (g.opt.record_sights) record("sight", "%s", kModeNames[m.mode]);
   }
   gamelog_frame(g.log, m, g.teams);
 }
