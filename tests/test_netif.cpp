@@ -58,12 +58,16 @@ TEST(InitConnection, UnresolvableHostFailsAndLeavesTheMask) {
 }
 
 TEST(InitConnection, FailureAfterTheLookUpStillBlocksSigio) {
-  // No descriptor left for the socket.
+  // No descriptor left for the socket while the link is opened.
   int lowest_free = dup(0);
   close(lowest_free);
-  rlimit limit = {(rlim_t)lowest_free, (rlim_t)lowest_free};
+  rlimit saved;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit limit = {(rlim_t)lowest_free, saved.rlim_max};
   ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
-  EXPECT_EQ(-1, init_connection("127.0.0.1", 6002).socket_fd);
+  int fd = init_connection("127.0.0.1", 6002).socket_fd;
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(-1, fd);
   EXPECT_TRUE(SigioBlocked());
 }
 
