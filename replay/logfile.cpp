@@ -133,11 +133,8 @@ pos_t* ConvertPosTByteOrder(const pos_t& object) {
 }
 
 // Today's server has more play modes than the coach knows; those are kept
-// as the coach's last mode, which names none.
-static PlayMode FramePlayMode(char byte) {
-  unsigned char mode = (unsigned char)byte;
-  return mode <= PM_No_Mode_End ? (PlayMode)mode : PM_No_Mode_End;
-}
+// as they are (0..255) and name no mode.
+static PlayMode FramePlayMode(char byte) { return (PlayMode)(unsigned char)byte; }
 
 // A name fills all 16 bytes of the frame, without a terminating zero, when
 // it is 16 characters long.

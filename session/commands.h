@@ -5,8 +5,10 @@
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
-// The server's play modes, in the order of PmodeStrings.
-typedef enum _PlayMode {
+// The server's play modes, in the order of PmodeStrings. A 32-bit value:
+// a game log of today's server may carry modes beyond 19, which are kept
+// as they are and name no mode.
+typedef enum _PlayMode : int {
   PM_No_Mode = 0,
   PM_Before_Kick_Off = 1,
   PM_Time_Over = 2,

@@ -232,8 +232,8 @@ TEST_P(LogReplay, PlayModeBytes) {
     PlayMode mode;
   } cases[] = {
       {0, PM_No_Mode},          {3, PM_Play_On},          {18, PM_Offside_Right},
-      {19, PM_No_Mode_End},     {20, PM_No_Mode_End},     {40, PM_No_Mode_End},
-      {255, PM_No_Mode_End},
+      {19, PM_No_Mode_End},     {20, (PlayMode)20},       {40, (PlayMode)40},
+      {255, (PlayMode)255},
   };
   std::string records;
   for (const auto& c : cases) {
