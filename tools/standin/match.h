@@ -16,7 +16,8 @@
 
 namespace standin {
 
-// The server's play modes, numbered as in its protocol and game logs.
+// The server's play modes, numbered as in its protocol and game logs; the
+// right side's mode of a kind follows the left side's.
 enum PlayMode {
   PM_Null, PM_BeforeKickOff, PM_TimeOver, PM_PlayOn,
   PM_KickOffL, PM_KickOffR, PM_KickInL, PM_KickInR, PM_FreeKickL, PM_FreeKickR,
@@ -166,7 +167,6 @@ struct Match {
   // ---- helpers ----
   double fx(int side, double x) const { return x * attack_dir(side); }
   void say_referee(const char* fmt, char a = 0, int n = 0);
-  void set_mode(int m) { mode = m; }
   void rest_ball(double x, double y) {
     ball.x = x;
     ball.y = y;
@@ -179,7 +179,7 @@ struct Match {
   void begin_hold(int side, int num);
   void kick(int side, int num, double tx, double ty, double speed, int kind);
   void pass_to(int side, int num, int rside, int rnum, double ax, double ay, int kind);
-  int nearest_field_player(int side, double x, double y, int except) const;
+  int nearest_field_player(int side, double x, double y) const;
   void filler_pass(int force_side);
   void decide();
   void build_up();
@@ -226,8 +226,8 @@ inline void Match::start(int cycles_, int us_, double decay, unsigned long long 
   const struct { int kind; int side; double at; } story[] = {
       {BK_KickIn, -1, 0.03},  {BK_KeeperCatch, us, 0.08}, {BK_Offside, -1, 0.15},
       {BK_GoalKick, -1, 0.22}, {BK_Goal, us, 0.30},        {BK_Corner, -1, 0.52},
-      {BK_DropBall, -1, 0.60}, {BK_KeeperCatch, -1, 0.68}, {BK_Goal, 1 - us, 0.76},
-      {BK_KickIn, -1, 0.86},  {BK_Offside, -1, 0.93}};
+      {BK_DropBall, -1, 0.60}, {BK_Goal, 1 - us, 0.68},    {BK_KeeperCatch, -1, 0.78},
+      {BK_KickIn, -1, 0.88}};
   for (const auto& s : story) {
     Beat& b = beats[nbeats++];
     b.kind = s.kind;
@@ -292,401 +292,6 @@ inline void Match::kickoff_positions(int kicking_side) {
       p.body = s == 0 ? 0 : 180;
       p.neck = 0;
     }
-}
-
-inline void Match::begin_kick_off(int side) {
-  started = true;
-  kickoff_side = side;
-  set_mode(side == 0 ? PM_KickOffL : PM_KickOffR);
-  say_referee("kick_off_%c", side_letter(side), 0);
-  rest_ball(0, 0);
-  kickoff_positions(side);
-  begin_set_piece(SP_KickOff, side, 10, 6);
-}
-
-inline void Match::begin_set_piece(int kind, int side, int taker, int len) {
-  phase = PH_SetPiece;
-  phase_tick = 0;
-  phase_len = len;
-  sp_kind = kind;
-  sp_side = side;
-  taker_num = taker;
-  recv_num = 0;
-  if (kind == SP_Corner) {
-    // A forward goes to the near post area to meet the corner.
-    recv_side = side;
-    recv_num = 10;
-    recv_x = fx(side, 43.0);
-    recv_y = rng.uniform(-4, 4);
-  }
-}
-
-inline void Match::begin_hold(int side, int num) {
-  phase = PH_Hold;
-  phase_tick = 0;
-  phase_len = 1 + rng.below(2);
-  holder_side = side;
-  holder_num = num;
-}
-
-// The player kicks the ball towards (tx, ty) at the given speed: the ball
-// moves in this very step.
-inline void Match::kick(int side, int num, double tx, double ty, double speed, int kind) {
-  double d = dist(ball.x, ball.y, tx, ty);
-  if (d < 1e-6) d = 1e-6;
-  ball.vx = (tx - ball.x) / d * speed;
-  ball.vy = (ty - ball.y) / d * speed;
-  last_touch = side;
-  pl[side][num].kicked = true;
-  phase = PH_Flight;
-  phase_tick = 0;
-  flight = kind;
-  flight_dist = d;
-  flight_done = 0;
-  if (mode != PM_PlayOn) {
-    set_mode(PM_PlayOn);
-    say_referee("play_on");
-  }
-  flight_step();
-}
-
-// A pass that arrives at (ax, ay) at about 1.8 m per cycle, where the
-// receiver meets it.
-inline void Match::pass_to(int side, int num, int rside, int rnum, double ax, double ay, int kind) {
-  ax = clampd(ax, -48, 48);
-  ay = clampd(ay, -31, 31);
-  double d = dist(ball.x, ball.y, ax, ay);
-  double speed = clampd(d * (1 - ball_decay) + 1.8, 1.8, 2.7);
-  recv_side = rside;
-  recv_num = rnum;
-  recv_x = ax;
-  recv_y = ay;
-  actor_num = 0;
-  kick(side, num, ax, ay, speed, kind);
-}
-
-inline int Match::nearest_field_player(int side, double x, double y, int except) const {
-  int best = 2;
-  double bd = 1e9;
-  for (int n = 2; n <= kTeamSize; n++) {
-    if (n == except) continue;
-    double d = dist(pl[side][n].x, pl[side][n].y, x, y);
-    if (d < bd) {
-      bd = d;
-      best = n;
-    }
-  }
-  return best;
-}
-
-// An ordinary pass to a team-mate; intercepted now and then, always when
-// force_side (0 or 1) is the other team.
-inline void Match::filler_pass(int force_side) {
-  int s = holder_side, h = holder_num;
-  const Mover& hp = pl[s][h];
-  int r = 0;
-  for (int tries = 0; tries < 20 && r == 0; tries++) {
-    int n = 2 + rng.below(10);
-    if (n == h) continue;
-    double d = dist(hp.x, hp.y, pl[s][n].x, pl[s][n].y);
-    double ahead = fx(s, pl[s][n].x - hp.x);
-    if (d > 8 && d < 24 && ahead > -10) r = n;
-  }
-  if (r == 0) r = h == 7 ? 6 : 7;
-  double ax = pl[s][r].x + attack_dir(s) * 1.5, ay = pl[s][r].y;
-  bool intercept = force_side >= 0 ? force_side != s : rng.below(4) == 0;
-  if (!intercept) {
-    pass_to(s, h, s, r, ax, ay, FL_Pass);
-    return;
-  }
-  // The opponent nearest to the middle of the pass cuts it out where his
-  // line meets the ball's path.
-  int o = 1 - s;
-  double mx = (hp.x + ax) / 2, my = (hp.y + ay) / 2;
-  int k = nearest_field_player(o, mx, my, 0);
-  double px = ax - ball.x, py = ay - ball.y;
-  double len2 = px * px + py * py;
-  double t = len2 > 0 ? ((pl[o][k].x - ball.x) * px + (pl[o][k].y - ball.y) * py) / len2 : 0.5;
-  t = clampd(t, 0.35, 0.9);
-  pass_to(s, h, o, k, ball.x + t * px, ball.y + t * py, FL_Pass);
-}
-
-inline Beat* Match::due_beat() {
-  int half = phase == PH_HalfTime || time >= cycles / 2 ? 2 : 1;
-  while (next_beat < nbeats && beats[next_beat].half < half) next_beat++;
-  if (next_beat >= nbeats) return nullptr;
-  Beat* b = &beats[next_beat];
-  return time >= b->start ? b : nullptr;
-}
-
-// The player with the ball acts: the story's next beat when it is due,
-// else an ordinary pass.
-inline void Match::decide() {
-  Beat* b = due_beat();
-  if (!b) {
-    filler_pass(-1);
-    return;
-  }
-  if (b->side >= 0 && holder_side != b->side) {
-    filler_pass(b->side);
-    return;
-  }
-  int s = holder_side, h = holder_num;
-  double hx = fx(s, pl[s][h].x);
-  switch (b->kind) {
-    case BK_KickIn:
-    case BK_DropBall: {
-      double sy = pl[s][h].y >= 0 ? 1.0 : -1.0;
-      out_for_drop = b->kind == BK_DropBall;
-      next_beat++;
-      kick(s, h, pl[s][h].x + attack_dir(s) * 8, sy * 40, 2.7, FL_Out);
-      return;
-    }
-    case BK_Offside:
-      if (hx >= 5) {
-        int f = 9 + rng.below(3);
-        if (f == h) f = f == 10 ? 9 : 10;
-        next_beat++;
-        pass_to(s, h, s, f, fx(s, 37.0), fx(s, rng.uniform(-9, 9)), FL_Offside);
-        return;
-      }
-      build_up();
-      return;
-    default:
-      if (hx >= 18) {
-        next_beat++;
-        shoot(b->kind);
-        return;
-      }
-      build_up();
-  }
-}
-
-// A pass forward towards a shooting position, some twenty-five metres.
-inline void Match::build_up() {
-  int s = holder_side, h = holder_num;
-  double hx = fx(s, pl[s][h].x);
-  int f = hx >= -8 ? 9 + rng.below(3) : 6 + rng.below(3);
-  if (f == h) f = f == 10 || f == 7 ? f + 1 : (f > 8 ? 10 : 7);
-  double ax = hx >= -8 ? std::fmin(hx + 26, 28) : hx + rng.uniform(22, 28);
-  pass_to(s, h, s, f, fx(s, ax), fx(s, rng.uniform(-12, 12)), FL_Pass);
-}
-
-// A shot by the holder at the other goal: caught by the keeper, scored,
-// wide, or turned out by a defender.
-inline void Match::shoot(int kind) {
-  int s = holder_side, h = holder_num, d = 1 - s;
-  double dir = attack_dir(s);
-  double gx = dir * 53.5;
-  switch (kind) {
-    case BK_KeeperCatch: {
-      double ty = rng.uniform(-3, 3);
-      // The keeper steps onto the line of the shot.
-      double bx = ball.x, by = ball.y;
-      double t = (dir * 49.5 - bx) / (gx - bx);
-      actor_side = d;
-      actor_num = 1;
-      actor_x = dir * 49.5;
-      actor_y = by + t * (ty - by);
-      kick(s, h, gx, ty, 2.4, FL_ShotCatch);
-      return;
-    }
-    case BK_Goal: {
-      double sy = rng.sign();
-      actor_side = d;
-      actor_num = 1;
-      actor_x = dir * 51;
-      actor_y = -sy * 2.5;
-      kick(s, h, gx, sy * 4.5, 2.6, FL_ShotGoal);
-      return;
-    }
-    case BK_GoalKick:
-      actor_num = 0;
-      kick(s, h, gx, rng.sign() * rng.uniform(10, 13), 2.4, FL_ShotWide);
-      return;
-    default: {  // BK_Corner: a defender blocks the shot
-      double ty = rng.uniform(-3, 3);
-      double bx = ball.x, by = ball.y;
-      double t = (dir * 44 - bx) / (gx - bx);
-      actor_side = d;
-      actor_num = rng.below(2) ? 2 : 4;
-      actor_x = dir * 44;
-      actor_y = by + t * (ty - by);
-      kick(s, h, gx, ty, 2.3, FL_ShotDeflect);
-    }
-  }
-}
-
-inline void Match::take_set_piece() {
-  int s = sp_side, t = taker_num;
-  Mover& tp = pl[s][t];
-  // The taker stands right behind the ball.
-  tp.x = round2(ball.x - attack_dir(s) * 0.4);
-  tp.y = round2(ball.y);
-  switch (sp_kind) {
-    case SP_KickOff:
-      pass_to(s, t, s, 7, pl[s][7].x, pl[s][7].y, FL_Pass);
-      return;
-    case SP_Corner:
-      pass_to(s, t, s, recv_num, recv_x, recv_y, FL_Pass);
-      return;
-    case SP_GoalKick:
-    case SP_KeeperHold: {
-      int r = 6 + rng.below(6);
-      pass_to(s, t, s, r, pl[s][r].x + attack_dir(s) * 2, pl[s][r].y, FL_Pass);
-      return;
-    }
-    default:
-      holder_side = s;
-      holder_num = t;
-      filler_pass(s);
-  }
-}
-
-inline void Match::repel_from_ball(int keep_side, int keep_num, double d) {
-  for (int s = 0; s < 2; s++)
-    for (int n = 1; n <= kTeamSize; n++) {
-      if (s == keep_side && n == keep_num) continue;
-      Mover& p = pl[s][n];
-      double r = dist(p.x, p.y, ball.x, ball.y);
-      if (r >= d) continue;
-      double ux = r > 1e-6 ? (p.x - ball.x) / r : -attack_dir(s), uy = r > 1e-6 ? (p.y - ball.y) / r : 0;
-      p.x = round2(ball.x + ux * d);
-      p.y = round2(ball.y + uy * d);
-    }
-}
-
-inline void Match::catch_ball(int keeper_side) {
-  int d = keeper_side;
-  Mover& k = pl[d][1];
-  rest_ball(k.x + attack_dir(d) * 0.6, k.y);
-  k.kicked = true;
-  last_touch = d;
-  repel_from_ball(d, 1, 3.0);
-  say_referee("goalie_catch_ball_%c", side_letter(d), 0);
-  say_referee("free_kick_%c", side_letter(d), 0);
-  set_mode(d == 0 ? PM_FreeKickL : PM_FreeKickR);
-  begin_set_piece(SP_KeeperHold, d, 1, 10);
-}
-
-// The ball has left the field over a line.
-inline void Match::ball_out() {
-  if (std::fabs(ball.y) > kHalfWidth) {
-    int s = 1 - last_touch;
-    rest_ball(clampd(ball.x, -51, 51), ball.y > 0 ? kHalfWidth : -kHalfWidth);
-    say_referee("kick_in_%c", side_letter(s), 0);
-    set_mode(s == 0 ? PM_KickInL : PM_KickInR);
-    int t = nearest_field_player(s, ball.x, ball.y, 0);
-    if (out_for_drop)
-      begin_set_piece(SP_KickInNotTaken, s, t, 8);
-    else
-      begin_set_piece(SP_KickIn, s, t, 4);
-    out_for_drop = false;
-    return;
-  }
-  // Over a goal line: D defends that goal, A attacks it.
-  int dside = ball.x > 0 ? 1 : 0, a = 1 - dside;
-  double sy = ball.y >= 0 ? 1.0 : -1.0;
-  if (std::fabs(ball.y) < kGoalHalfWidth) {
-    score[a]++;
-    rest_ball(ball.x > 0 ? 53.0 : -53.0, ball.y);
-    say_referee("goal_%c_%d", side_letter(a), score[a]);
-    set_mode(a == 0 ? PM_GoalL : PM_GoalR);
-    phase = PH_GoalPause;
-    phase_tick = 0;
-    phase_len = kGoalPauseTicks;
-    kickoff_side = dside;
-    return;
-  }
-  if (last_touch == dside) {
-    rest_ball(fx(a, 51.8), sy * 33.3);
-    say_referee("corner_kick_%c", side_letter(a), 0);
-    set_mode(a == 0 ? PM_CornerKickL : PM_CornerKickR);
-    int t = fx(a, sy) > 0 ? 11 : 9;
-    begin_set_piece(SP_Corner, a, t, 7);
-    return;
-  }
-  rest_ball(fx(dside, -47.0), sy * 9.16);
-  say_referee("goal_kick_%c", side_letter(dside), 0);
-  set_mode(dside == 0 ? PM_GoalKickL : PM_GoalKickR);
-  begin_set_piece(SP_GoalKick, dside, 1, kGoalKickTicks);
-}
-
-// One step of the ball in flight: it moves, decays, and may leave the
-// field or meet a player.
-inline void Match::flight_step() {
-  double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
-  ball.x += ball.vx;
-  ball.y += ball.vy;
-  ball.vx *= ball_decay;
-  ball.vy *= ball_decay;
-  flight_done += speed;
-  phase_tick++;
-  if (std::fabs(ball.x) > kHalfLength || std::fabs(ball.y) > kHalfWidth) {
-    ball_out();
-    return;
-  }
-  int s = last_touch;
-  switch (flight) {
-    case FL_Pass:
-    case FL_Offside:
-      if (flight_done < flight_dist - 0.3 && speed > 0.05) return;
-      if (flight == FL_Offside) {
-        rest_ball(ball.x, ball.y);
-        say_referee("offside_%c", side_letter(recv_side), 0);
-        set_mode(recv_side == 0 ? PM_OffsideL : PM_OffsideR);
-        int o = 1 - recv_side;
-        begin_set_piece(SP_FreeKick, o, nearest_field_player(o, ball.x, ball.y, 0), 5);
-        return;
-      }
-      {
-        // The receiver stops the ball at his feet.
-        Mover& r = pl[recv_side][recv_num];
-        double ux = speed > 1e-9 ? ball.vx / (speed * ball_decay) : 0;
-        double uy = speed > 1e-9 ? ball.vy / (speed * ball_decay) : 0;
-        r.x = round2(ball.x - ux * 0.4);
-        r.y = round2(ball.y - uy * 0.4);
-        r.kicked = true;
-        ball.vx = ball.vy = 0;
-        last_touch = recv_side;
-        begin_hold(recv_side, recv_num);
-      }
-      return;
-    case FL_ShotCatch:
-      if (fx(s, ball.x) >= 48.3) {
-        Mover& k = pl[actor_side][1];
-        k.x = round2(actor_x);
-        k.y = round2(clampd(ball.y, actor_y - 1.0, actor_y + 1.0));
-        catch_ball(actor_side);
-      }
-      return;
-    case FL_ShotDeflect:
-      if (fx(s, ball.x) >= 43.5) {
-        Mover& dp = pl[actor_side][actor_num];
-        dp.x = round2(ball.x + attack_dir(s) * 0.3);
-        dp.y = round2(ball.y);
-        dp.kicked = true;
-        last_touch = actor_side;
-        double sy = ball.y >= 0 ? 1.0 : -1.0;
-        double tx = fx(s, 53.5), ty = sy * 20;
-        double d = dist(ball.x, ball.y, tx, ty);
-        ball.vx = (tx - ball.x) / d * 1.4;
-        ball.vy = (ty - ball.y) / d * 1.4;
-        flight = FL_Out;
-        actor_num = 0;
-      }
-      return;
-    default:
-      if (speed < 0.05) {  // stopped in the field: the nearest player takes it
-        int o = 1 - s;
-        int a = nearest_field_player(s, ball.x, ball.y, 0);
-        int b = nearest_field_player(o, ball.x, ball.y, 0);
-        if (dist(pl[o][b].x, pl[o][b].y, ball.x, ball.y) < dist(pl[s][a].x, pl[s][a].y, ball.x, ball.y))
-          begin_hold(o, b);
-        else
-          begin_hold(s, a);
-      }
-  }
 }
 
 // Where player n of a side wants to be in this step, and how far he may go.
@@ -827,7 +432,7 @@ inline void Match::step() {
     if (time >= cycles) {
       rest_ball(ball.x, ball.y);
       say_referee("time_over");
-      set_mode(PM_TimeOver);
+      mode = PM_TimeOver;
       phase = PH_TimeOver;
       phase_tick = 0;
       phase_len = end_sights;
@@ -835,7 +440,7 @@ inline void Match::step() {
     } else if (time == cycles / 2) {
       rest_ball(ball.x, ball.y);
       say_referee("half_time");
-      set_mode(PM_BeforeKickOff);
+      mode = PM_BeforeKickOff;
       kickoff_side = 1;
       phase = PH_HalfTime;
       phase_tick = 0;
@@ -864,7 +469,7 @@ inline void Match::step() {
         if (sp_kind == SP_KickInNotTaken) {
           ball.y = ball.y > 0 ? kHalfWidth - 1 : -(kHalfWidth - 1);
           say_referee("drop_ball");
-          set_mode(PM_DropBall);
+          mode = PM_DropBall;
           phase = PH_DropBall;
           phase_tick = 0;
           phase_len = kDropBallTicks;
@@ -904,5 +509,8 @@ inline void Match::step() {
 }
 
 }  // namespace standin
+
+// The play itself: kicks, passes, shots, set pieces, the ball in flight.
+#include "play.h"
 
 #endif
