@@ -8,6 +8,7 @@
 
 #include "helpers/memory_fixture.h"
 #include "helpers/udp_peer.h"
+#include "parse/parse.h"
 
 class Setplay : public testing::Test {
 protected:
@@ -211,4 +212,49 @@ TEST_F(Setplay, MoreThanEighteenTypesAreNeverAssigned) {
   StoreEqualTypes(19);
   EXPECT_TRUE(Sight(300, PM_Before_Kick_Off).empty());
   EXPECT_FALSE(Mem->types_assigned);
+}
+
+// Messages as the server sends them, each handled as the session does:
+// parsed, and a sight followed by the coach's cycle.
+TEST_F(Setplay, WholeCycleOnAStreamOfServerMessages) {
+  Mem->my_side = Mem->their_side = TS_None;
+  auto receive = [](const std::string& message) {
+    char buffer[BUFSIZE];
+    snprintf(buffer, sizeof buffer, "%s\n", message.c_str());
+    testing::internal::CaptureStderr();
+    if (Parse(buffer, Mem) == ST_Sight) Mem->SetplaySightHandler();
+    testing::internal::GetCapturedStderr();
+  };
+  auto sight = [&receive](int time) {
+    receive("(see_global " + std::to_string(time) +
+            " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Vantorella\" 2) 1 1 0 0 0 0) "
+            "((p \"Opp\" 1 goalie) -52.5 34 0 0 0 0))");
+  };
+
+  for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
+    receive("(player_type " + std::to_string(t) + " 1.05 45 0.4 5 0.006 0.3 0.7 0.1 50 1 0.6)");
+  }
+  sight(0);
+  EXPECT_EQ(TS_Left, Mem->my_side);
+  std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
+  ASSERT_EQ(20u, sent.size());
+  EXPECT_EQ(Datagram("(change_player_type 2 7)"), sent[0]);
+  EXPECT_EQ(Datagram("(say (freeform \"(cp 2 7)\"))"), sent[1]);
+
+  receive("(hear 200 referee kick_off_l)");
+  sight(200);
+  receive("(hear 201 referee play_on)");
+  for (int time = 201; time <= 205; time++) sight(time);
+  receive("(hear 205 (p \"Vantorella\" 7) \"j<\")");  // recovery 0.73
+  for (int time = 206; time <= 208; time++) sight(time);
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+
+  receive("(hear 209 referee kick_in_r)");
+  sight(209);
+  EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 7 11)")}, server.ReceiveAllSentBy(&sock));
+
+  receive("(hear 210 referee goal_kick_l)");
+  for (int time = 210; time <= 219; time++) sight(time);
+  EXPECT_EQ(std::vector<std::string>{Datagram("(say (freeform \" (ws d2UkajUz)\"))")},
+            server.ReceiveAllSentBy(&sock));
 }
