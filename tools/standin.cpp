@@ -22,20 +22,23 @@
 // blank, MS = milliseconds since the stand-in started, CYCLE = the match's
 // cycle at that moment:
 //   recv MS CYCLE MODE AT FROM LEN Z TEXT
-//        a datagram received. MODE: the play mode then (play_on, ...);
+//        a datagram received. MODE: the play mode then (play_on, ...;
+//        "null" before the session began);
 //        AT: "init" (the online-coach port) or "game" (the fresh port of
 //        the session); FROM: the sender's port; LEN: the datagram's length
 //        in bytes; Z: "z" when its last byte is a zero byte, "-" when not;
-//        TEXT: the datagram without that last zero byte, the rest of the
-//        line, with every byte outside 0x20..0x7e and the backslash
-//        written as \xHH.
+//        TEXT: the datagram without that last zero byte (at most 8191
+//        bytes of it), the rest of the line, with every byte outside
+//        0x20..0x7e and the backslash written as \xHH.
 //   answer MS CYCLE TEXT        the answer sent to a command
 //   referee MS CYCLE WORD       a referee message sent
 //   tired MS CYCLE NUMBER LEVEL a coached player's recovery level falls
 //                               (recovery = 0.5 + LEVEL / 22)
 //   ws MS CYCLE TEAM NUMBER TRUE_X TRUE_Y SAID_X SAID_Y
 //        one player of a world state said by the coach, decoded (TEAM:
-//        own or opp), beside his true position when the say arrived
+//        own or opp), beside his true position when the say arrived; a
+//        payload that is not whole groups of the say alphabet gives the
+//        one line "ws MS CYCLE bad"
 //   end MS CYCLE LEFT_SCORE RIGHT_SCORE   the stand-in falls silent
 //   sight MS CYCLE MODE         a global sight sent (only with --record-sights)
 // A datagram that arrives at the online-coach port after the session began
@@ -488,7 +491,7 @@ void take_world_state(const char* said, size_t len, bool refused) {
   WsPlayer dec[2 * kTeamSize];
   int n = decode_world_state(said + 5, len - 6, g.opt.side == 1, dec, 2 * kTeamSize);
   if (n < 0) {
-    record("ws", "bad payload");
+    record("ws", "bad");
     return;
   }
   WsSaid* w = g.nws < kMaxWs ? &g.ws[g.nws++] : nullptr;

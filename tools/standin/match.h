@@ -4,7 +4,8 @@
 // call of Match::step is one sight: the clock advances unless the game
 // stands (before a kick-off, after a goal, at time over). What each step
 // says (referee words, players' messages) is left in the step's outbox for
-// the server to send.
+// the server to send. The play itself (kicks, passes, shots, set pieces) is
+// in play.h.
 #ifndef TOOLS_STANDIN_MATCH_H
 #define TOOLS_STANDIN_MATCH_H
 
