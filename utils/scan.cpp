@@ -8,15 +8,48 @@
 #include "utils/saturate.h"
 #include "utils/utils.h"
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Character classes of the scanners, one table lookup per character.
+enum CharClass : unsigned char {
+  CC_DIGIT = 1,   // 0 to 9
+  CC_MINUS = 2,   // -
+  CC_POINT = 4,   // .
+  CC_END = 8,     // a number terminator: blank, tab, newline, ')', ',', NUL
+  CC_LETTER = 16  // what isalpha accepts in the default locale
+};
 
-static bool is_letter(char c) { return isalpha((unsigned char)c) != 0; }
+struct CharClassTable {
+  unsigned char of[256];
+  constexpr CharClassTable() : of() {
+    for (int c = '0'; c <= '9'; c++) of[c] = CC_DIGIT;
+    for (int c = 'a'; c <= 'z'; c++) of[c] = CC_LETTER;
+    for (int c = 'A'; c <= 'Z'; c++) of[c] = CC_LETTER;
+    of[(int)'-'] = CC_MINUS;
+    of[(int)'.'] = CC_POINT;
+    of[(int)' '] = of[(int)'\t'] = of[(int)'\n'] = of[(int)')'] = of[(int)','] = of[0] = CC_END;
+  }
+};
+static constexpr CharClassTable kClass;
 
-static bool ends_number(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == ')' || c == ',' || c == '\0';
-}
+static inline unsigned char char_class(char c) { return kClass.of[(unsigned char)c]; }
+static inline bool is_digit(char c) { return char_class(c) & CC_DIGIT; }
+static inline bool is_letter(char c) { return char_class(c) & CC_LETTER; }
+static inline bool ends_number(char c) { return char_class(c) & CC_END; }
 
-static bool starts_real(char c) { return is_digit(c) || c == '-' || c == '.'; }
+// The fraction digits of get_float: d / 10^k, with 10^k built by repeated
+// single-precision multiplication as the scanner's loop builds its
+// divisor. Looked up for the first places instead of divided.
+#define FRACTION_PLACES 16
+struct FractionTable {
+  float divisor[FRACTION_PLACES + 1];
+  float digit[FRACTION_PLACES + 1][10];
+  FractionTable() {
+    divisor[0] = 1;
+    for (int k = 1; k <= FRACTION_PLACES; k++) divisor[k] = divisor[k - 1] * 10;
+    for (int k = 0; k <= FRACTION_PLACES; k++)
+      for (int d = 0; d < 10; d++) digit[k][d] = d / divisor[k];
+  }
+};
+static const FractionTable kFraction;
 
 // Reads the exponent part "e[+-]digits" at p into *exp and returns the
 // character after it; returns p unchanged when p holds no such part.
@@ -49,7 +82,7 @@ static double apply_exponent(double value, int exp) {
 // character). A '-' anywhere in the number makes it negative.
 int get_int(char** cursor) {
   char* p = *cursor;
-  while (*p != '\0' && !is_digit(*p) && *p != '-') p++;
+  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS)) && *p != '\0') p++;
   long long value = 0;
   bool negative = false;
   for (; !ends_number(*p); p++) {
@@ -71,37 +104,45 @@ int get_int(char** cursor) {
 // step, the fraction in single precision; the exponent applies in double.
 float get_float(char** cursor) {
   char* p = *cursor;
-  while (*p != '\0' && !starts_real(*p)) p++;
+  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
   float value = 0;
   float divisor = 1;
-  bool fraction = false;
+  int places = -1;  // fraction digits read; -1 while in the integer part
+  int digits = 0;   // integer digits read
   bool negative = false;
   int exp = 0;
-  for (; !ends_number(*p); p++) {
-    if (*p == '-') {
-      negative = true;
-    } else if (*p == '.') {
-      fraction = true;
-    } else if (is_digit(*p)) {
-      if (fraction) {
-        divisor = divisor * 10;
-        value = value + (*p - '0') / divisor;
+  for (;; p++) {
+    unsigned char cls = char_class(*p);
+    if (cls & CC_DIGIT) {
+      int d = *p - '0';
+      if (places < 0) {
+        // Fewer than 38 digits cannot leave the float range.
+        double next = (double)value * 10 + d;
+        value = ++digits < 38 ? (float)next : saturate_float(next);
+      } else if (++places <= FRACTION_PLACES) {
+        value = value + kFraction.digit[places][d];
       } else {
-        value = saturate_float((double)value * 10 + (*p - '0'));
+        if (places == FRACTION_PLACES + 1) divisor = kFraction.divisor[FRACTION_PLACES];
+        divisor = divisor * 10;
+        value = value + d / divisor;
       }
+    } else if (cls & CC_MINUS) {
+      negative = true;
+    } else if (cls & CC_POINT) {
+      if (places < 0) places = 0;
     } else {
-      p = scan_exponent(p, &exp);
+      if (!(cls & CC_END)) p = scan_exponent(p, &exp);
       break;
     }
   }
   *cursor = p;
-  float result = saturate_float(apply_exponent(value, exp));
+  float result = exp == 0 ? value : saturate_float(apply_exponent(value, exp));
   return negative ? -result : result;
 }
 
 double get_double(char** cursor) {
   char* p = *cursor;
-  while (*p != '\0' && !starts_real(*p)) p++;
+  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
   double value = 0;
   double divisor = 1;
   bool fraction = false;
