@@ -750,9 +750,12 @@ int main(int argc, char** argv) {
   // request when none comes.
   long long start = elapsed() + 1000;
   serve_until(start, true, &g.eye);
+  // One sight per step; what the coach answers to the last one is still
+  // taken during the step after it.
   long long next = elapsed();
-  while (!g.match.finished) {
+  for (;;) {
     serve_until(next, true);
+    if (g.match.finished) break;
     g.match.step();
     send_tick();
     next += g.opt.step_ms;

@@ -432,7 +432,7 @@ inline void Match::step() {
     time++;
     if (time >= cycles) {
       rest_ball(ball.x, ball.y);
-      say_referee("time_over");
+      say_referee("time_up");  // the referee's word for the end of the game
       mode = PM_TimeOver;
       phase = PH_TimeOver;
       phase_tick = 0;
