@@ -21,17 +21,16 @@ inline int say_digit(char c) {
   return -1;
 }
 
-// Writes v as a numeral, most significant digit first, at least min_digits
-// long (padded with the zero digit 'a'); 0 with no minimum is the empty
-// text. out needs 12 bytes for any 64-bit value; a smaller out is cut.
-inline void encode74(unsigned long long v, int min_digits, char* out, size_t outsize) {
+// Writes v as a numeral, most significant digit first, without leading
+// zero digits (0 is the empty text). out needs 12 bytes for any 64-bit
+// value; a smaller out is cut.
+inline void encode74(unsigned long long v, char* out, size_t outsize) {
   char rev[24];
   int n = 0;
   while (v != 0 && n < 24) {
     rev[n++] = kSayAlphabet[v % kSayBase];
     v /= kSayBase;
   }
-  while (n < min_digits && n < 24) rev[n++] = 'a';
   size_t k = 0;
   while (n > 0 && k + 1 < outsize) out[k++] = rev[--n];
   if (outsize > 0) out[k] = '\0';
@@ -53,7 +52,7 @@ inline bool decode74(const char* text, size_t len, unsigned long long* v) {
 // recovery is 0.5 + r / 22) and stamina level s (0..15, the stamina is
 // s / 16 of the maximum), as the numeral of (r * 16 + s) * 8.
 inline void status_payload(int r, int s, char* out, size_t outsize) {
-  encode74((unsigned long long)((r * 16 + s) * 8), 0, out, outsize);
+  encode74((unsigned long long)((r * 16 + s) * 8), out, outsize);
 }
 
 inline double recovery_of_level(int r) { return 0.5 + r / 22.0; }

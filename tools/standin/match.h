@@ -417,7 +417,7 @@ inline void Match::player_reports() {
     Said& m = said[nsaid++];
     m.side = us;
     m.number = 2 + rng.below(10);
-    encode74((unsigned long long)(rng.below(5000)) * 8 + 1 + rng.below(7), 0, m.text, sizeof m.text);
+    encode74((unsigned long long)(rng.below(5000)) * 8 + 1 + rng.below(7), m.text, sizeof m.text);
   }
 }
 
