@@ -200,7 +200,13 @@ int parse_options(int argc, char** argv, Options& o) {
       default: ok = false;
     }
     if (!ok) {
-      std::fprintf(stderr, "standin: bad option %s\n", argv[optind - 1]);
+      const char* name = nullptr;
+      for (const struct option* lo = longopts; lo->name; lo++)
+        if (lo->val == c) name = lo->name;
+      if (name)
+        std::fprintf(stderr, "standin: bad value for --%s\n", name);
+      else
+        std::fprintf(stderr, "standin: unknown option %s\n", argv[optind - 1]);
       return 2;
     }
   }
