@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "options/Memory.h"
@@ -30,6 +31,23 @@ inline size_t FuzzText(const uint8_t* data, size_t length, char* buf, size_t siz
   memcpy(buf, data, n);
   buf[n] = '\0';
   return n;
+}
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+// The input as a file: an in-memory file, reached by a path of its own, so
+// that the reader under test opens it as it opens any file.
+inline const char* FuzzFile(const uint8_t* data, size_t size) {
+  static int fd = -1;
+  static char path[64];
+  if (fd == -1) {
+    fd = memfd_create("fuzz-input", 0);
+    snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+  }
+  if (ftruncate(fd, 0) != 0) return nullptr;
+  if (size > 0 && pwrite(fd, data, size, 0) != (ssize_t)size) return nullptr;
+  return path;
 }
 
 #endif
