@@ -160,7 +160,7 @@ int parse_options(int argc, char** argv, Options& o) {
   int c;
   long v;
   opterr = 0;
-  while ((c = getopt_long(argc, argv, "", longopts, nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, ":", longopts, nullptr)) != -1) {
     bool ok = true;
     switch (c) {
       case O_PORT: ok = parse_long(optarg, 0, 65535, &v); o.port = (int)v; break;
@@ -205,6 +205,8 @@ int parse_options(int argc, char** argv, Options& o) {
         if (lo->val == c) name = lo->name;
       if (name)
         std::fprintf(stderr, "standin: bad value for --%s\n", name);
+      else if (c == ':')
+        std::fprintf(stderr, "standin: %s needs a value\n", argv[optind - 1]);
       else
         std::fprintf(stderr, "standin: unknown option %s\n", argv[optind - 1]);
       return 2;
