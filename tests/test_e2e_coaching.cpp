@@ -1,0 +1,259 @@
+// The coach program coaching a whole match in today's protocol against the
+// stand-in server: player types before the kick-off, substitutions of
+// tired players at dead balls, world states in the stoppages, and nothing
+// said or changed during play. Everything is judged from the stand-in's
+// record, which holds every sight sent and every command received in order.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "helpers/e2e_match.h"
+#include "helpers/process.h"
+#include "tools/standin/messages.h"  // the server's table of player types
+
+namespace {
+
+const int kTypes = 18;
+const int kSubstitutions = 3;
+
+// The coach's ranking of the server's player types, computed here from the
+// stand-in's own table: rank 0 is the default type 0, ranks 1 to 17 hold
+// types 1 to 17 by falling score.
+std::vector<int> TypeRanking() {
+  double score[kTypes];
+  for (int t = 0; t < kTypes; t++) {
+    const double* v = standin::kTypeValues[t];
+    double need = (1 - v[2]) * v[0] / (v[4] * v[9]);
+    score[t] = (v[1] - need) * 0.5 + 100 * v[6];
+  }
+  std::vector<int> ranking;
+  for (int t = 1; t < kTypes; t++) ranking.push_back(t);
+  std::stable_sort(ranking.begin(), ranking.end(), [&](int a, int b) { return score[a] > score[b]; });
+  ranking.insert(ranking.begin(), 0);
+  return ranking;
+}
+
+// The rank whose type each uniform number gets (player 1 keeps type 0).
+const int kRankOfNumber[12] = {-1, -1, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
+
+struct Sight {
+  int cycle;
+  std::string mode;
+};
+
+// A command that the coach sent during the session, with the last sight
+// sent before it arrived and the stand-in's answer.
+struct Command {
+  Received received;
+  int cycle = 0;
+  int sight = -1;  // index into the sights
+  std::string answer;
+};
+
+struct Tiring {
+  int number, level, sight, cycle;
+};
+
+struct Match {
+  std::vector<Sight> sights;
+  std::vector<Command> commands;
+  std::vector<Tiring> tirings;
+};
+
+Match ReadMatch(const std::vector<RecordLine>& record) {
+  Match m;
+  for (size_t i = 0; i < record.size(); i++) {
+    const RecordLine& line = record[i];
+    Command c;
+    if (line.kind == "sight" && !line.words.empty()) {
+      m.sights.push_back({line.cycle, line.words[0]});
+    } else if (line.kind == "tired" && line.words.size() == 2) {
+      m.tirings.push_back({std::stoi(line.words[0]), std::stoi(line.words[1]), (int)m.sights.size(), line.cycle});
+    } else if (ParseReceived(line, &c.received) && c.received.at == "game") {
+      c.cycle = line.cycle;
+      c.sight = (int)m.sights.size() - 1;
+      if (i + 1 < record.size() && record[i + 1].kind == "answer") c.answer = record[i + 1].rest;
+      m.commands.push_back(c);
+    }
+  }
+  return m;
+}
+
+std::string ChangeText(int number, int type) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(change_player_type %d %d)", number, type);
+  return text;
+}
+
+bool IsTypeChange(const Command& c) { return c.received.text.compare(0, 20, "(change_player_type ") == 0; }
+bool IsWorldState(const Command& c) { return c.received.text.compare(0, 21, "(say (freeform \" (ws ") == 0; }
+
+// Right after (eye on), at the first sight: ten type changes for players 2
+// to 11 by the ranking, each followed by its "(cp N T)" say.
+void ExpectTypesAssignedBeforeKickOff(const Match& m, const std::vector<int>& ranking) {
+  ASSERT_GE(m.commands.size(), 21u);
+  EXPECT_EQ(m.commands[0].received.text, "(eye on)");
+  for (int k = 0; k < 10; k++) {
+    int number = k + 2, type = ranking[kRankOfNumber[number]];
+    const Command& change = m.commands[1 + 2 * k];
+    const Command& notice = m.commands[2 + 2 * k];
+    EXPECT_EQ(change.received.text, ChangeText(number, type));
+    EXPECT_EQ(change.answer, "(ok " + ChangeText(number, type).substr(1));
+    EXPECT_EQ(notice.received.text, "(say (freeform \"(cp " + std::to_string(number) + " " +
+                                        std::to_string(type) + ")\"))");
+    EXPECT_EQ(notice.answer, "(ok say)");
+    for (const Command* c : {&change, &notice}) {
+      EXPECT_EQ(c->sight, 0) << c->received.text;
+      EXPECT_EQ(c->received.mode, "before_kick_off") << c->received.text;
+    }
+  }
+  for (size_t i = 21; i < m.commands.size(); i++)
+    EXPECT_EQ(m.commands[i].received.text.find("(cp "), std::string::npos) << m.commands[i].received.text;
+}
+
+// The tired players (recovery 0.5 + LEVEL / 22 below 0.92) are substituted
+// at dead balls, at most three, with the types of ranks 11, 12 and 13 in
+// turn; each by the first dead ball that comes twenty sights after his
+// tiring (he reports his recovery every ten sights), while substitutions
+// are left.
+void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<int>& ranking) {
+  struct Sub {
+    int number, type, sight;
+  };
+  std::vector<Sub> subs;
+  for (size_t i = 21; i < m.commands.size(); i++) {
+    const Command& c = m.commands[i];
+    if (!IsTypeChange(c)) continue;
+    Sub sub = {0, 0, c.sight};
+    ASSERT_EQ(std::sscanf(c.received.text.c_str(), "(change_player_type %d %d)", &sub.number, &sub.type), 2);
+    ASSERT_LT(subs.size(), (size_t)kSubstitutions) << "one substitution too many: " << c.received.text;
+    EXPECT_EQ(sub.type, ranking[11 + subs.size()]) << c.received.text;
+    EXPECT_EQ(c.answer, "(ok " + c.received.text.substr(1));
+    ASSERT_GE(c.sight, 0);
+    EXPECT_TRUE(IsDeadBall(m.sights[c.sight].mode)) << c.received.text << " at " << m.sights[c.sight].mode;
+    bool tired_before = false;
+    for (const Tiring& t : m.tirings) tired_before = tired_before || (t.number == sub.number && t.sight <= c.sight);
+    EXPECT_TRUE(tired_before) << c.received.text << ": player " << sub.number << " was not tired";
+    for (const Sub& earlier : subs) EXPECT_NE(earlier.number, sub.number) << c.received.text;
+    subs.push_back(sub);
+  }
+  int tired = 0;
+  for (const Tiring& t : m.tirings) {
+    if (0.5 + t.level / 22.0 >= 0.92) continue;
+    tired++;
+    int due = -1;
+    for (int s = t.sight + 20; s < (int)m.sights.size() && due < 0; s++)
+      if (IsDeadBall(m.sights[s].mode)) due = s;
+    if (due < 0) continue;
+    int made = 0;
+    bool done = false;
+    for (const Sub& sub : subs)
+      if (sub.sight <= due) {
+        made++;
+        done = done || sub.number == t.number;
+      }
+    EXPECT_TRUE(done || made == kSubstitutions)
+        << "player " << t.number << " tired at cycle " << t.cycle << " is not substituted by cycle "
+        << m.sights[due].cycle;
+  }
+  EXPECT_GE(tired, kSubstitutions) << "the match should tire more players than can be substituted";
+  EXPECT_EQ(subs.size(), (size_t)kSubstitutions);
+}
+
+// The sights at which the coach says the world state: in the stoppages
+// that are no dead balls, at the tenth such sight after a dead ball or the
+// twentieth after the last world state, after cycle 100 and outside cycles
+// 2900 to 3100. The coach takes the referee's word time_over for no change
+// of play mode (its word for the end is time_up), so the sights at time
+// over count in the mode before them.
+std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights) {
+  std::vector<int> due;
+  int count = 0;
+  std::string mode = "before_kick_off";
+  for (size_t i = 0; i < sights.size(); i++) {
+    const Sight& s = sights[i];
+    if (s.mode != "time_over") mode = s.mode;
+    if (mode == "play_on") continue;
+    if (IsDeadBall(mode)) {
+      count = 11;
+      continue;
+    }
+    if (count == 20 && s.cycle > 100 && (s.cycle <= 2899 || s.cycle > 3100)) {
+      due.push_back((int)i);
+      count = 1;
+      continue;
+    }
+    count++;
+  }
+  return due;
+}
+
+void ExpectWorldStatesAtTheirTimes(const Match& m) {
+  std::vector<int> said;
+  for (const Command& c : m.commands)
+    if (IsWorldState(c)) {
+      said.push_back(c.sight);
+      EXPECT_EQ(c.answer, "(ok say)");
+    }
+  std::vector<int> due = SightsDueForWorldState(m.sights);
+  EXPECT_GE(due.size(), 3u) << "the match should have stoppages long enough";
+  EXPECT_EQ(said, due);
+}
+
+// Nothing is said and no type is changed while the ball is in play: each
+// command follows a sight of a stoppage, arrives in one, and is accepted.
+void ExpectNothingDuringPlayOn(const Match& m) {
+  for (size_t i = 1; i < m.commands.size(); i++) {
+    const Command& c = m.commands[i];
+    ASSERT_GE(c.sight, 0) << c.received.text;
+    EXPECT_NE(m.sights[c.sight].mode, "play_on") << c.received.text;
+    EXPECT_NE(c.received.mode, "play_on") << c.received.text;
+    EXPECT_EQ(c.answer.compare(0, 3, "(ok"), 0) << c.received.text << " -> " << c.answer;
+  }
+}
+
+class E2eCoaching : public testing::TestWithParam<const char*> {};
+
+TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
+  std::string side = GetParam();
+  E2eMatch match("e2e_coaching_" + side);
+  ASSERT_TRUE(match.StartStandin(STANDIN_BIN, {"--side", side, "--step", "25", "--record-sights", "--summary"}));
+  ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "8"}));
+  ASSERT_TRUE(match.WaitBoth(90000));
+  EXPECT_EQ(match.coach->exit_code(), 0);
+  EXPECT_EQ(SessionLines(match),
+            std::vector<std::string>({"Vantorella -> Starting Coach", "Vantorella -> Killing Coach"}));
+  EXPECT_EQ(match.standin->exit_code(), 0) << ReadFile(match.standin_err_path);
+
+  std::vector<RecordLine> record = ReadRecord(match.record_path);
+  Match m = ReadMatch(record);
+  ASSERT_FALSE(m.sights.empty());
+  std::vector<int> ranking = TypeRanking();
+  {
+    SCOPED_TRACE("types before the kick-off");
+    ExpectTypesAssignedBeforeKickOff(m, ranking);
+  }
+  {
+    SCOPED_TRACE("substitutions");
+    ExpectTiredPlayersSubstitutedAtDeadBalls(m, ranking);
+  }
+  {
+    SCOPED_TRACE("world states");
+    ExpectWorldStatesAtTheirTimes(m);
+    ExpectWorldStatesDecodeToTruePositions(record, side == "r");
+  }
+  {
+    SCOPED_TRACE("play on");
+    ExpectNothingDuringPlayOn(m);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, E2eCoaching, testing::Values("l", "r"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "l" ? "Left" : "Right";
+                         });
+
+}  // namespace
