@@ -92,25 +92,24 @@ void ConnectToServerLoop() {
   fflush(stdout);
 }
 
+// No flags: in particular no automatic restart of interrupted calls.
+static void install_handler(int signal, void (*handler)(int), const sigset_t& blocked) {
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = handler;
+  action.sa_mask = blocked;
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
 sigset_t init_handler() {
   sigemptyset(&sigiomask);
   sigaddset(&sigiomask, SIGIO);
   sigemptyset(&sigalrmask);
   sigaddset(&sigalrmask, SIGALRM);
 
-  struct sigaction alarm_action;
-  memset(&alarm_action, 0, sizeof(alarm_action));
-  alarm_action.sa_handler = sigalrm_handler;
-  alarm_action.sa_mask = sigiomask;
-  alarm_action.sa_flags = 0;
-  sigaction(SIGALRM, &alarm_action, nullptr);
-
-  struct sigaction io_action;
-  memset(&io_action, 0, sizeof(io_action));
-  io_action.sa_handler = sigio_handler;
-  io_action.sa_mask = sigalrmask;
-  io_action.sa_flags = 0;
-  sigaction(SIGIO, &io_action, nullptr);
+  install_handler(SIGALRM, sigalrm_handler, sigiomask);
+  install_handler(SIGIO, sigio_handler, sigalrmask);
 
   struct itimerval timer;
   timer.it_interval.tv_sec = Mem->alarm_interval / 1000;
