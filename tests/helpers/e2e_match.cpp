@@ -1,6 +1,7 @@
 #include "helpers/e2e_match.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -67,6 +68,15 @@ E2eMatch::E2eMatch(const std::string& name)
       standin_err_path(TestFilePath(name + ".standin.err")),
       coach_out_path(TestFilePath(name + ".coach.out")),
       coach_err_path(TestFilePath(name + ".coach.err")) {}
+
+E2eMatch::~E2eMatch() {
+  coach.reset();
+  standin.reset();
+  if (testing::Test::HasFailure()) return;
+  for (const std::string* path :
+       {&record_path, &standin_out_path, &standin_err_path, &coach_out_path, &coach_err_path})
+    std::remove(path->c_str());
+}
 
 bool E2eMatch::StartStandin(const char* standin_bin, const std::vector<std::string>& options) {
   std::vector<std::string> args = {standin_bin, "--port", "0", "--record", record_path};

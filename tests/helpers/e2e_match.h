@@ -46,6 +46,10 @@ bool IsDeadBall(const std::string& mode);  // kick-off, kick-in, free kick, corn
 // directory (names from the test's name).
 struct E2eMatch {
   explicit E2eMatch(const std::string& name);
+  // Ends what still runs; removes the files unless the test has failed.
+  ~E2eMatch();
+  E2eMatch(const E2eMatch&) = delete;
+  E2eMatch& operator=(const E2eMatch&) = delete;
 
   // Starts the stand-in with --port 0, --record and the options, and
   // waits for its port line; false when it does not come.
