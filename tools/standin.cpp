@@ -41,6 +41,14 @@
 //        one line "ws MS CYCLE bad"
 //   end MS CYCLE LEFT_SCORE RIGHT_SCORE   the stand-in falls silent
 //   sight MS CYCLE MODE         a global sight sent (only with --record-sights)
+//   fault MS CYCLE KIND LEN     a faulty datagram of LEN bytes sent from the
+//        session's port (--garbage, --oversize); KIND: random, empty,
+//        cut-sight, cut-referee, cut-hear, cut-type (the first bytes of the
+//        latest such message, perhaps followed by a zero byte), bent-sight
+//        (the latest sight with a few bytes replaced), padded-sight,
+//        sight-behind-padding, long-hear, long-random
+//   flood MS CYCLE N SENT       N datagrams sent to the coach from 127.0.0.2
+//                               (--flood); SENT of them went out whole
 // A datagram that arrives at the online-coach port after the session began
 // is recorded with AT "init" and not answered: every command after the
 // init request belongs at the fresh port.
@@ -62,6 +70,7 @@
 #include <cstring>
 
 #include "standin/alphabet.h"
+#include "standin/faults.h"
 #include "standin/gamelog.h"
 #include "standin/match.h"
 #include "standin/messages.h"
@@ -88,6 +97,10 @@ struct Options {
   int init_timeout_s = 30;
   int linger_ms = 0;
   double ball_decay = 0.96;
+  int garbage = 0;
+  int oversize = 0;
+  int flood = 0;
+  int silent_at = 0;
 };
 
 void usage(FILE* out) {
@@ -111,12 +124,23 @@ void usage(FILE* out) {
       "  --silent-after-end  fall silent at the end of the match and exit (the default)\n"
       "  --linger MS       after falling silent, keep recording what arrives for MS ms\n"
       "                    without answering, then exit (default 0)\n"
+      "  --silent-at C     fall silent mid-match, after the first sight of cycle C\n"
       "  --record FILE     record every datagram received and the match's events\n"
       "                    (format: see the top of tools/standin.cpp)\n"
       "  --record-sights   also record every global sight sent\n"
       "  --summary         print a summary at the end\n"
       "  --log FILE        write the match as a game log\n"
       "  --log-version V   1 (2052-byte records) or 2 (default 2)\n"
+      "Faults, drawn from the seed (the match stays the same):\n"
+      "  --garbage N       after every N-th sight, a garbage datagram from the session's\n"
+      "                    port: random bytes, an empty datagram, a cut-short copy of a\n"
+      "                    sight, referee message, player's message or player type, or\n"
+      "                    a sight with a few bytes changed\n"
+      "  --oversize N      after every N-th sight, a datagram of 3000 to 8000 bytes from\n"
+      "                    the session's port (a sight with padding objects, a long\n"
+      "                    player's message, random bytes)\n"
+      "  --flood N         a quarter into the match, N datagrams to the coach from\n"
+      "                    127.0.0.2, from the online-coach port's number\n"
       "  --help            this text\n"
       "Prints \"port N\" on standard output when it listens. Exit status: 0 match played,\n"
       "1 no coach connected, 2 bad options or setup failure.\n");
@@ -135,7 +159,8 @@ bool parse_long(const char* text, long lo, long hi, long* out) {
 // Returns 0 to go on, 1 for --help, 2 for a bad command line.
 int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
-         O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP };
+         O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
+         O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -156,6 +181,10 @@ int parse_options(int argc, char** argv, Options& o) {
       {"log", required_argument, nullptr, O_LOG},
       {"log-version", required_argument, nullptr, O_LOGV},
       {"help", no_argument, nullptr, O_HELP},
+      {"silent-at", required_argument, nullptr, O_SILENT_AT},
+      {"garbage", required_argument, nullptr, O_GARBAGE},
+      {"oversize", required_argument, nullptr, O_OVERSIZE},
+      {"flood", required_argument, nullptr, O_FLOOD},
       {nullptr, 0, nullptr, 0}};
   int c;
   long v;
@@ -197,6 +226,10 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_LOG: o.log = optarg; break;
       case O_LOGV: ok = parse_long(optarg, 1, 2, &v); o.log_version = (int)v; break;
       case O_HELP: return 1;
+      case O_SILENT_AT: ok = parse_long(optarg, 1, 30000, &v); o.silent_at = (int)v; break;
+      case O_GARBAGE: ok = parse_long(optarg, 1, 10000, &v); o.garbage = (int)v; break;
+      case O_OVERSIZE: ok = parse_long(optarg, 1, 10000, &v); o.oversize = (int)v; break;
+      case O_FLOOD: ok = parse_long(optarg, 1, 100000, &v); o.flood = (int)v; break;
       default: ok = false;
     }
     if (!ok) {
@@ -273,6 +306,14 @@ struct Server {
   int tired_cycle[8];
   int ntired;
   int sights;
+
+  // faults
+  Rng faults;
+  int flood_fd;
+  bool flooded;
+  char last_sight[sizeof(Text::s)], last_referee[64], last_heard[128];
+  Bytes fault;
+  int garbage_sent, oversize_sent;
 };
 
 Server g;  // one server per process; large, so not on the stack
@@ -607,6 +648,7 @@ void send_tick() {
   for (int i = 0; i < m.nreferee; i++) {
     format_referee(m.time, m.referee[i], g.out);
     send_out(g.out);
+    copy_cut(g.last_referee, sizeof g.last_referee, g.out.s);
     record("referee", "%s", m.referee[i]);
     if (g.nevents < 160) {
       Event& e = g.events[g.nevents++];
@@ -628,14 +670,68 @@ void send_tick() {
     const Said& s = m.said[i];
     format_player_says(m.time, g.teams.name[s.side], s.number, s.text, g.version, g.out);
     send_out(g.out);
+    copy_cut(g.last_heard, sizeof g.last_heard, g.out.s);
   }
   if (g.eye) {
     format_sight(m, g.teams, g.version, g.out);
     send_out(g.out);
+    copy_cut(g.last_sight, sizeof g.last_sight, g.out.s);
     g.sights++;
     if (g.opt.record_sights) record("sight", "%s", kModeNames[m.mode]);
   }
   gamelog_frame(g.log, m, g.teams);
+}
+
+// Sends the fault's bytes from the session's port.
+void send_fault(const char* kind) {
+  sendto(g.game_fd, g.fault.b, g.fault.len, 0, (const sockaddr*)&g.client, sizeof g.client);
+  record("fault", "%s %zu", kind, g.fault.len);
+}
+
+// A coach that took these for the server's would send its next commands
+// to the online-coach port, where they are counted as stray.
+void send_flood() {
+  const Match& m = g.match;
+  int sent = 0;
+  for (int i = 0; i < g.opt.flood; i++) {
+    if (i % 3 == 0) {
+      Text& t = g.out;
+      format_referee(m.time, m.mode == PM_PlayOn ? "drop_ball" : "play_on", t);
+      g.fault.clear();
+      g.fault.put(t.s, t.len + 1);
+    } else if (i % 3 == 1) {
+      bent_copy(g.faults, g.last_sight, g.fault);
+    } else {
+      g.fault.clear();
+      random_bytes(g.faults, 1 + (size_t)g.faults.below(300), g.fault);
+    }
+    ssize_t n = sendto(g.flood_fd, g.fault.b, g.fault.len, 0, (const sockaddr*)&g.client, sizeof g.client);
+    if (n == (ssize_t)g.fault.len) sent++;
+  }
+  record("flood", "%d %d", g.opt.flood, sent);
+}
+
+// The faults due after a sight.
+void send_faults() {
+  const Options& o = g.opt;
+  if (!g.eye) return;
+  if (o.garbage > 0 && g.sights % o.garbage == 0) {
+    Text type;
+    format_player_type(g.faults.below(kPlayerTypes), g.version, type);
+    Originals originals = {g.last_sight, g.last_referee, g.last_heard, type.s};
+    int kind = make_garbage(g.faults, originals, g.fault);
+    send_fault(kGarbageNames[kind]);
+    g.garbage_sent++;
+  }
+  if (o.oversize > 0 && g.sights % o.oversize == 0) {
+    int kind = make_oversize(g.faults, g.last_sight, g.teams.name[o.side], g.match.time, g.fault);
+    send_fault(kOversizeNames[kind]);
+    g.oversize_sent++;
+  }
+  if (o.flood > 0 && !g.flooded && g.match.time >= o.cycles / 4) {
+    send_flood();
+    g.flooded = true;
+  }
 }
 
 // Waits for datagrams until the deadline (for ever with -1) or until *done
@@ -708,6 +804,9 @@ void print_summary() {
       std::printf("      %s %2d  true (%6.2f, %6.2f)  said (%6.2f, %6.2f)\n", w.said[i].own ? "own" : "opp",
                   w.said[i].number, w.true_x[i], w.true_y[i], w.said[i].x, w.said[i].y);
   }
+  if (g.garbage_sent || g.oversize_sent || g.flooded)
+    std::printf("  faults sent: %d garbage, %d oversize, %d flooded\n", g.garbage_sent, g.oversize_sent,
+                g.flooded ? g.opt.flood : 0);
   std::printf("  datagrams at the wrong port: %d\n", g.stray);
   std::fflush(stdout);
 }
@@ -743,6 +842,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "standin: cannot listen on port %d: %s\n", g.opt.port, std::strerror(errno));
     return 2;
   }
+  g.faults.state = g.opt.seed ^ 0x6661756c74ULL;
+  g.flood_fd = -1;
+  if (g.opt.flood > 0) {
+    g.flood_fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a;
+    std::memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_port = htons((unsigned short)local_port(g.main_fd));
+    a.sin_addr.s_addr = htonl(0x7f000002);  // 127.0.0.2
+    if (g.flood_fd < 0 || bind(g.flood_fd, (sockaddr*)&a, sizeof a) != 0) {
+      std::fprintf(stderr, "standin: cannot bind a socket to 127.0.0.2: %s\n", std::strerror(errno));
+      return 2;
+    }
+  }
   std::printf("port %d\n", local_port(g.main_fd));
   std::fflush(stdout);
 
@@ -764,8 +877,10 @@ int main(int argc, char** argv) {
   for (;;) {
     serve_until(next, true);
     if (g.match.finished) break;
+    if (g.opt.silent_at > 0 && g.match.time >= g.opt.silent_at) break;
     g.match.step();
     send_tick();
+    send_faults();
     next += g.opt.step_ms;
   }
 
