@@ -41,14 +41,14 @@ const int kRankOfNumber[12] = {-1, -1, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
 
 struct Sight {
   int cycle;
-  std::string mode;
+  std::string mode;        // the stand-in's play mode
+  std::string coach_mode;  // the play mode as the coach knows it
 };
 
 // A command that the coach sent during the session, with the last sight
 // sent before it arrived and the stand-in's answer.
 struct Command {
   Received received;
-  int cycle = 0;
   int sight = -1;  // index into the sights
   std::string answer;
 };
@@ -63,17 +63,25 @@ struct Match {
   std::vector<Tiring> tirings;
 };
 
+// The coach's play mode changes with the referee's words, which come just
+// before the sight of the same cycle. It takes the word time_over for no
+// change (its word for the end is time_up).
 Match ReadMatch(const std::vector<RecordLine>& record) {
   Match m;
+  std::string coach_mode = "before_kick_off";
+  bool changed = false;
   for (size_t i = 0; i < record.size(); i++) {
     const RecordLine& line = record[i];
     Command c;
-    if (line.kind == "sight" && !line.words.empty()) {
-      m.sights.push_back({line.cycle, line.words[0]});
+    if (line.kind == "referee") {
+      changed = changed || line.rest != "time_over";
+    } else if (line.kind == "sight" && !line.words.empty()) {
+      if (changed) coach_mode = line.words[0];
+      changed = false;
+      m.sights.push_back({line.cycle, line.words[0], coach_mode});
     } else if (line.kind == "tired" && line.words.size() == 2) {
       m.tirings.push_back({std::stoi(line.words[0]), std::stoi(line.words[1]), (int)m.sights.size(), line.cycle});
     } else if (ParseReceived(line, &c.received) && c.received.at == "game") {
-      c.cycle = line.cycle;
       c.sight = (int)m.sights.size() - 1;
       if (i + 1 < record.size() && record[i + 1].kind == "answer") c.answer = record[i + 1].rest;
       m.commands.push_back(c);
@@ -133,7 +141,7 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
     EXPECT_EQ(sub.type, ranking[11 + subs.size()]) << c.received.text;
     EXPECT_EQ(c.answer, "(ok " + c.received.text.substr(1));
     ASSERT_GE(c.sight, 0);
-    EXPECT_TRUE(IsDeadBall(m.sights[c.sight].mode)) << c.received.text << " at " << m.sights[c.sight].mode;
+    EXPECT_TRUE(IsDeadBall(m.sights[c.sight].coach_mode)) << c.received.text << " at " << m.sights[c.sight].coach_mode;
     bool tired_before = false;
     for (const Tiring& t : m.tirings) tired_before = tired_before || (t.number == sub.number && t.sight <= c.sight);
     EXPECT_TRUE(tired_before) << c.received.text << ": player " << sub.number << " was not tired";
@@ -146,7 +154,7 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
     tired++;
     int due = -1;
     for (int s = t.sight + 20; s < (int)m.sights.size() && due < 0; s++)
-      if (IsDeadBall(m.sights[s].mode)) due = s;
+      if (IsDeadBall(m.sights[s].coach_mode)) due = s;
     if (due < 0) continue;
     int made = 0;
     bool done = false;
@@ -166,18 +174,14 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
 // The sights at which the coach says the world state: in the stoppages
 // that are no dead balls, at the tenth such sight after a dead ball or the
 // twentieth after the last world state, after cycle 100 and outside cycles
-// 2900 to 3100. The coach takes the referee's word time_over for no change
-// of play mode (its word for the end is time_up), so the sights at time
-// over count in the mode before them.
+// 2900 to 3100.
 std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights) {
   std::vector<int> due;
   int count = 0;
-  std::string mode = "before_kick_off";
   for (size_t i = 0; i < sights.size(); i++) {
     const Sight& s = sights[i];
-    if (s.mode != "time_over") mode = s.mode;
-    if (mode == "play_on") continue;
-    if (IsDeadBall(mode)) {
+    if (s.coach_mode == "play_on") continue;
+    if (IsDeadBall(s.coach_mode)) {
       count = 11;
       continue;
     }
