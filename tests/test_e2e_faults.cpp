@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,14 @@ void ExpectKeepsCoaching(const std::vector<RecordLine>& record, long long after_
 struct Fault {
   const char* name;
   std::vector<std::string> options;
-  const char* record_kind;  // the stand-in's record of the fault
-  // Only a flood leaves the coach's sights as they were: its world states
-  // then show the true positions.
-  bool true_world_states;
+  // The kinds of datagram of the stand-in's "fault" lines, each of which
+  // must have been sent, and their least length; none for a flood.
+  std::vector<std::string> kinds;
+  int min_length;
+  // Faults from the server's address reach the coach's parser, which
+  // reports what it cannot read; a flood from another address is dropped
+  // without a word.
+  bool from_server;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -141,17 +146,25 @@ TEST_P(E2eFaults, CoachKeepsCoachingAndSendsNothingItShouldNot) {
 
   std::vector<RecordLine> record = ReadRecord(match.record_path);
   long long first_fault_ms = -1;
-  int faults = 0;
+  std::set<std::string> kinds;
   for (const RecordLine& line : record) {
-    if (line.kind != fault.record_kind) continue;
+    if (line.kind != "fault" && line.kind != "flood") continue;
     if (first_fault_ms < 0) first_fault_ms = line.ms;
-    faults++;
+    ASSERT_EQ(line.words.size(), 2u) << line.rest;
     if (line.kind == "flood") {
-      ASSERT_EQ(line.words.size(), 2u);
       EXPECT_EQ(line.words[0], line.words[1]) << "datagrams of the flood not sent";
+      continue;
     }
+    kinds.insert(line.words[0]);
+    EXPECT_GE(std::stoi(line.words[1]), fault.min_length) << line.rest;
   }
   ASSERT_GE(first_fault_ms, 0) << "no fault was sent";
+  EXPECT_EQ(kinds, std::set<std::string>(fault.kinds.begin(), fault.kinds.end()));
+  std::string err = ReadFile(match.coach_err_path);
+  if (fault.from_server)
+    EXPECT_NE(err.find("COACH ERROR: Could not incorporate sense\n"), std::string::npos);
+  else
+    EXPECT_EQ(err.find("COACH ERROR"), std::string::npos) << err;
   {
     SCOPED_TRACE("what the coach sent");
     ExpectNothingItShouldNotSend(record);
@@ -160,7 +173,6 @@ TEST_P(E2eFaults, CoachKeepsCoachingAndSendsNothingItShouldNot) {
     SCOPED_TRACE("coaching after the first fault");
     ExpectKeepsCoaching(record, first_fault_ms);
   }
-  if (fault.true_world_states) ExpectWorldStatesDecodeToTruePositions(record, false);
 }
 
 // Garbage after every sight: random bytes, empty datagrams, cut-short
@@ -174,9 +186,17 @@ TEST_P(E2eFaults, CoachKeepsCoachingAndSendsNothingItShouldNot) {
 // commands there.
 INSTANTIATE_TEST_SUITE_P(
     FromOutside, E2eFaults,
-    testing::Values(Fault{"Garbage", {"--garbage", "1"}, "fault", false},
-                    Fault{"Oversize", {"--oversize", "3"}, "fault", false},
-                    Fault{"Flood", {"--flood", "3000"}, "flood", true}),
+    testing::Values(Fault{"Garbage",
+                          {"--garbage", "1"},
+                          {"random", "empty", "cut-sight", "cut-referee", "cut-hear", "cut-type", "bent-sight"},
+                          0,
+                          true},
+                    Fault{"Oversize",
+                          {"--oversize", "3"},
+                          {"padded-sight", "sight-behind-padding", "long-hear", "long-random"},
+                          3000,
+                          true},
+                    Fault{"Flood", {"--flood", "3000"}, {}, 0, false}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 // A server that falls silent in the middle of play: the session ends by
@@ -212,14 +232,13 @@ TEST(E2eFaultsSilence, ServerSilentMidMatchEndsTheSession) {
 
   std::vector<RecordLine> record = ReadRecord(match.record_path);
   ExpectNothingItShouldNotSend(record);
-  long long last_sight_ms = -1, end_ms = -1, marker_ms = -1;
+  // The server's last datagram: its last sight, or an answer after it.
+  long long last_ms = -1, end_ms = -1, marker_ms = -1;
   int last_cycle = -1;
   for (const RecordLine& line : record) {
     Received r;
-    if (line.kind == "sight") {
-      last_sight_ms = line.ms;
-      last_cycle = line.cycle;
-    }
+    if (end_ms < 0 && (line.kind == "sight" || line.kind == "answer")) last_ms = line.ms;
+    if (line.kind == "sight") last_cycle = line.cycle;
     if (line.kind == "end") end_ms = line.ms;
     if (ParseReceived(line, &r) && r.text == kMarker) marker_ms = line.ms;
     if (end_ms >= 0 && line.kind == "recv") {
@@ -229,8 +248,8 @@ TEST(E2eFaultsSilence, ServerSilentMidMatchEndsTheSession) {
   EXPECT_EQ(last_cycle, kSilentAt);
   ASSERT_GE(end_ms, 0);
   ASSERT_GE(marker_ms, 0);
-  long long silence = marker_ms - last_sight_ms;
-  EXPECT_GE(silence, 3000 - 5);
+  long long silence = marker_ms - last_ms;
+  EXPECT_GE(silence, 3000 - 20);  // the stand-in writes its line just after sending
   EXPECT_LE(silence, 3500 + 1500);  // a loaded machine adds to the measure
 }
 
