@@ -19,6 +19,10 @@
 
 static std::atomic<long> allocations{0};
 
+// These replacements are the allocation functions of this program; GCC
+// cannot see that the memory of free() came from malloc() in them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   allocations++;
   void* p = malloc(size == 0 ? 1 : size);

@@ -26,7 +26,7 @@ Memory* ReadOptions(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  Memory* memory = NewMemory();
+  Memory* memory = FreshMemory();
   memory->GetOptions((int)words.size(), argv.data());
   return memory;
 }

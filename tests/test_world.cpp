@@ -16,7 +16,7 @@ static void StorePlayer(Memory* m, const char* team, int number, float x) {
 }
 
 TEST(World, BeforeAndAfterInitialize) {
-  Memory* m = NewMemory();
+  Memory* m = FreshMemory();
   EXPECT_EQ(m->GetPlayMode(), PM_Before_Kick_Off);
   EXPECT_EQ(m->GetTime(), 0);
   EXPECT_EQ(m->GetBall(), nullptr);
@@ -205,7 +205,7 @@ TEST(World, SortPlayersByDistanceToPoint) {
 }
 
 TEST(World, TooFewCyclesToStore) {
-  Memory* m = NewMemory();
+  Memory* m = FreshMemory();
   m->cycles_to_store = 0;
   CaptureStderr();
   EXPECT_EQ(m->PositionInfo::Initialize(), 0);
@@ -221,7 +221,7 @@ TEST(World, TooFewCyclesToStore) {
 }
 
 TEST(World, OneCycleRing) {
-  Memory* m = NewMemory();
+  Memory* m = FreshMemory();
   m->cycles_to_store = 1;
   ASSERT_EQ(m->Initialize(), 1);
   m->BeginNewCycle(1);

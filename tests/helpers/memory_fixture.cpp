@@ -1,5 +1,6 @@
 #include "helpers/memory_fixture.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,16 @@ Memory* BuildMemory(std::initializer_list<const char*> options) {
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
 
-  Memory* memory = NewMemory();
+  Memory* memory = FreshMemory();
   memory->GetOptions((int)words.size(), argv.data());
   return memory->Initialize() ? memory : nullptr;
+}
+
+Memory* FreshMemory() {
+  if (Mem != nullptr) {
+    Mem->~Memory();
+    free(Mem);
+    Mem = nullptr;
+  }
+  return NewMemory();
 }

@@ -11,4 +11,9 @@
 // Returns Mem, or null when the initialisation failed.
 Memory* BuildMemory(std::initializer_list<const char*> options = {});
 
+// Builds a new memory object with its defaults and sets Mem. A test that
+// builds several in one process gets each one fresh: the one built before
+// is taken down first, so nothing of it outlives its case.
+Memory* FreshMemory();
+
 #endif
