@@ -6,7 +6,9 @@
 // after (eye on), referee messages, the status reports of the coached
 // players, and answers to the coach's commands like today's server. It is
 // an implementation of the protocol of its own; it shares no code with the
-// coach.
+// coach. On request it also tests the coach with faults: garbage and
+// oversized datagrams from the session's port, a flood from another
+// address, silence in the middle of the match.
 //
 // Command line: see usage() below (standin --help).
 //
@@ -688,8 +690,10 @@ void send_fault(const char* kind) {
   record("fault", "%s %zu", kind, g.fault.len);
 }
 
-// A coach that took these for the server's would send its next commands
-// to the online-coach port, where they are counted as stray.
+// The flood from 127.0.0.2: referee messages that would change the play
+// mode, bent sights and random bytes. A coach that took them for the
+// server's would also send its next commands to the online-coach port's
+// number, where they are counted as stray.
 void send_flood() {
   const Match& m = g.match;
   int sent = 0;
