@@ -46,15 +46,14 @@ static void wait_for_init_reply() {
   my_error("wait_message failed");
 }
 
-// Keeps the timer period usable: at least 1 ms.
-static void check_alarm_interval() {
+void check_alarm_interval() {
   if (Mem->alarm_interval <= 0) {
     my_error("alarm_interval must be positive, using %d", DEFAULT_ALARM_INTERVAL);
     Mem->alarm_interval = DEFAULT_ALARM_INTERVAL;
   }
 }
 
-static int compute_max_alrs_since_io() {
+int compute_max_alrs_since_io() {
   float ticks = (float)Mem->max_cycles_since_io * (float)Mem->send_vi_step / (float)Mem->alarm_interval;
   double limit = (double)ticks + 2.0;
   if (limit >= (double)INT_MAX) return INT_MAX;

@@ -10,6 +10,10 @@ extern sigset_t sigiomask;
 extern sigset_t sigalrmask;
 
 void ConnectToServerLoop();
+// An alarm_interval of 0 or less is reported and replaced by 500 ms.
+void check_alarm_interval();
+// Timer ticks without input that the session tolerates, from the options.
+int compute_max_alrs_since_io();
 void send_initialize_message();
 int parse_initialize_message(const char* reply);
 sigset_t init_handler();
