@@ -28,24 +28,15 @@ static float type_score(const float* p, int id) {
 }
 
 void CoachInfo::AssignPlayerTypes() {
-  float scores[NUM_PLAYER_TYPES];
+  // Negated scores: the ascending exchange sort then ranks by falling score,
+  // exchanging exactly where a later score is strictly greater.
+  float negated_scores[NUM_PLAYER_TYPES];
   for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
-    scores[t] = type_score(player_types[t], t);
+    negated_scores[t] = -type_score(player_types[t], t);
     type_order[t] = t;
   }
-  // The default type 0 keeps rank 0; the others by falling score.
-  for (int i = 1; i < NUM_PLAYER_TYPES - 1; i++) {
-    for (int j = i + 1; j < NUM_PLAYER_TYPES; j++) {
-      if (scores[j] > scores[i]) {
-        float s = scores[i];
-        scores[i] = scores[j];
-        scores[j] = s;
-        int t = type_order[i];
-        type_order[i] = type_order[j];
-        type_order[j] = t;
-      }
-    }
-  }
+  // The default type 0 keeps rank 0.
+  BubbleSort(NUM_PLAYER_TYPES - 1, type_order + 1, negated_scores + 1);
 
   for (int n = 0; n < PLAYER_ARRAY; n++) assigned_type[n] = type_order[RANK_OF_PLAYER[n]];
   next_sub_type = FIRST_SPARE_RANK;
