@@ -1,10 +1,5 @@
 #include "coach/MemCoach.h"
 
-// The memory object is zero-filled before it is built, so every field that
-// Initialize does not set starts at zero; the rectangles and vectors take
-// their default constructors here.
-CoachInfo::CoachInfo() {}
-
 Bool CoachInfo::Initialize() {
   num_player_types = 0;
   types_assigned = FALSE;

@@ -107,7 +107,9 @@ public:
   char types_assigned;
   int assigned_type[PLAYER_ARRAY];
 
-  CoachInfo();
+  // No constructor of its own: the memory object is value-initialised, so
+  // every field starts at zero, and the rectangles and vectors take their
+  // default constructors.
 
   // state and regions
   Bool Initialize();

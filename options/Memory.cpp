@@ -6,13 +6,15 @@
 Memory* Mem = nullptr;
 
 Memory* NewMemory() {
-  // Every byte is zero before the constructors run.
+  // Every byte is zero before the constructors run: the storage comes
+  // zeroed, and value-initialisation zeroes every field that no constructor
+  // sets (Memory and CoachInfo have no constructor of their own).
   void* raw = calloc(1, sizeof(Memory));
   if (raw == nullptr) {
     my_error("Memory could not be allocated");
     abort();
   }
-  Mem = new (raw) Memory;
+  Mem = new (raw) Memory();
   return Mem;
 }
 
