@@ -4,35 +4,33 @@
 #define TESTS_HELPERS_STANDIN_PROCESS_H
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "helpers/process.h"
 
 class StandinProcess {
 public:
   // Starts the stand-in program (a test's STANDIN_BIN) with "--port 0" and
   // the given options, and waits (a few seconds at most) for its "port N"
-  // line.
+  // line. The stand-in is ended when the object goes.
   StandinProcess(const char* program, const std::vector<std::string>& options);
-  // Ends the stand-in if it still runs.
   ~StandinProcess();
   StandinProcess(const StandinProcess&) = delete;
   StandinProcess& operator=(const StandinProcess&) = delete;
 
   // The online-coach port; -1 when the stand-in did not start.
   int port() const { return port_; }
-  // Waits up to timeout_ms for the stand-in to exit; its exit status, or
-  // -1 when it still runs (or ended by a signal).
+  // Waits up to timeout_ms for the stand-in to exit, leaving it running
+  // when it does not; its exit status, or -1 when it still runs (or ended
+  // by a signal).
   int Wait(int timeout_ms);
-  // What it wrote on standard output after the port line, up to its exit.
-  std::string Output();
 
 private:
-  pid_t pid_;
-  int out_fd_;
+  static std::vector<std::string> Arguments(const char* program, const std::vector<std::string>& options);
+
+  std::string out_path_;
+  ChildProcess child_;
   int port_;
-  bool exited_;
-  int status_;
-  std::string pending_;
 };
 
 #endif
