@@ -17,11 +17,9 @@ int parse_received_message2002(char* text) {
 
   // The closing quote is part of the comparison, so a team whose name
   // merely begins with ours is kept out.
-  char name[200];
-  snprintf(name, sizeof(name), "%s\"", Mem->team_name);
-  size_t name_length = strlen(name);
-  if (strncmp(cursor, name, name_length) != 0) return 0;
-  cursor += name_length - 1;  // onto the closing quote
+  size_t name_length = strlen(Mem->team_name);
+  if (strncmp(cursor, Mem->team_name, name_length) != 0 || cursor[name_length] != '"') return 0;
+  cursor += name_length;  // onto the closing quote
 
   int number = get_int(&cursor);
   // The last three characters close the message and are not payload; the

@@ -1,13 +1,13 @@
 // Reading the options: configuration files named with -file first, then the
 // command line; every problem is reported on standard error and skipped.
 #include <cctype>
-#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "options/MemOption.h"
+#include "utils/saturate.h"
 #include "utils/utils.h"
 
 namespace {
@@ -75,14 +75,6 @@ bool ReadDecimalReal(const char* p, double* out) {
   return true;
 }
 
-// Stores a double in a float field; values beyond the float range are
-// clamped to it.
-float ClampToFloat(double value) {
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return static_cast<float>(value);
-}
-
 void ReportMissingValue(const char* arg) {
   fprintf(stderr, "Option %s needs a value; ignored\n", arg);
   fflush(stderr);
@@ -133,7 +125,7 @@ void ReadConfigLine(OptionInfo* rec, char* line) {
       case OK_Float: {
         double value;
         ok = ReadDecimalReal(word, &value);
-        if (ok) *FloatField(rec, e) = ClampToFloat(value);
+        if (ok) *FloatField(rec, e) = saturate_float(value);
         break;
       }
       case OK_Text:
@@ -198,7 +190,7 @@ int SetFromArguments(OptionInfo* rec, const OptionEntry* e, const char* arg,
   } else if (e->kind == OK_Float) {
     double number = 0.0;
     ReadDecimalReal(SkipBlanks(value), &number);
-    *FloatField(rec, e) = ClampToFloat(number);
+    *FloatField(rec, e) = saturate_float(number);
   } else {
     CopyText(TextField(rec, e), e->size, value);
   }
