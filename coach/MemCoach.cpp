@@ -1,5 +1,21 @@
 #include "coach/MemCoach.h"
 
+#include <climits>
+
+// The goal posts and the kick threshold follow the goal width, the ball's
+// decay and its noise.
+static void DeriveFromParameters(CoachInfo* coach) {
+  float h = coach->pitch_length * 0.5f;
+  float w = coach->goal_width * 0.5f;
+  coach->left_goal_centre = Vector(-h, 0);
+  coach->left_goal_post_lo = Vector(-h, -w);
+  coach->left_goal_post_hi = Vector(-h, w);
+  coach->right_goal_centre = Vector(h, 0);
+  coach->right_goal_post_lo = Vector(h, -w);
+  coach->right_goal_post_hi = Vector(h, w);
+  coach->kick_threshold = (float)((double)coach->ball_decay * 1.41 * (double)coach->ball_rand);
+}
+
 Bool CoachInfo::Initialize() {
   num_player_types = 0;
   types_assigned = FALSE;
@@ -22,27 +38,41 @@ Bool CoachInfo::Initialize() {
   my_side = TS_None;
   their_side = TS_None;
 
-  float h = pitch_length * 0.5f;
-  float w = goal_width * 0.5f;
-  left_goal_centre = Vector(-h, 0);
-  left_goal_post_lo = Vector(-h, -w);
-  left_goal_post_hi = Vector(-h, w);
-  right_goal_centre = Vector(h, 0);
-  right_goal_post_lo = Vector(h, -w);
-  right_goal_post_hi = Vector(h, w);
-
-  kick_threshold = (float)((double)ball_decay * 1.41 * (double)ball_rand);
+  DeriveFromParameters(this);
 
   for (int i = 0; i < PLAYER_ARRAY; i++) {
     stamina[i] = stamina_max;
     recovery[i] = 1.0f;
     sub_marked[i] = FALSE;
+    pending_type[i] = -1;
+    changed_at[i] = -1;
   }
-  subs_left = 3;
+  // Today's server, until it tells its own values.
+  subs_max = 3;
+  subs_left = subs_max;
+  pt_max = 1;
+  player_type_count = NUM_PLAYER_TYPES;
+  nr_normal_halfs = 2;
 
   Initialize_Regions();
   Initialize_Statistics();
   return TRUE;
+}
+
+void CoachInfo::ServerParamsChanged(float old_stamina_max) {
+  DeriveFromParameters(this);
+  // Players not heard from yet are still rested.
+  for (int i = 0; i < PLAYER_ARRAY; i++) {
+    if (stamina[i] == old_stamina_max) stamina[i] = stamina_max;
+  }
+}
+
+int CoachInfo::ScaledTime(int time) const {
+  if (half_time <= 0) return time;
+  long long scaled = (long long)time * half_time / 3000;
+  if (scaled > INT_MAX) return INT_MAX;
+  if (scaled < INT_MIN) return INT_MIN;
+  return (int)scaled;
 }
 
 void CoachInfo::Initialize_Regions() {

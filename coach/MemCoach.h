@@ -14,6 +14,8 @@
 #define MAX_KICK_CLUSTERS 10
 // Per-player arrays are indexed by uniform number 1..11.
 #define PLAYER_ARRAY 12
+#define CARD_YELLOW 1
+#define CARD_RED 2
 
 // One recorded kick of the opponents' goalkeeper.
 struct GoalieKickInfo {
@@ -107,6 +109,36 @@ public:
   char types_assigned;
   int assigned_type[PLAYER_ARRAY];
 
+  // ---- what the server said ----
+  int subs_max;           // substitutions allowed after the first kick-off
+  int pt_max;             // times a team may use one player type
+  int player_type_count;  // player types the server announces
+  int nr_normal_halfs;
+  char mode_known;        // the play mode in force is known
+  char kicked_off;        // the first kick-off has happened
+  // Each own player's type as the server confirmed or announced it.
+  int player_type[PLAYER_ARRAY];
+  // Uses of each type by the own team since the first kick-off (or a
+  // refusal that showed the type taken); a type is free below pt_max.
+  int type_used[NUM_PLAYER_TYPES];
+  // The type asked for each own player and not yet answered, or -1; and
+  // whether that change is a substitution.
+  int pending_type[PLAYER_ARRAY];
+  char pending_sub[PLAYER_ARRAY];
+  // The player is still to be told his type with (cp N T).
+  char notice_due[PLAYER_ARRAY];
+  // Cycle of the latest confirmed change of each own player, or -1.
+  int changed_at[PLAYER_ARRAY];
+  // Changes of the opponents' types, by uniform number.
+  int their_type_changes[PLAYER_ARRAY];
+  // Cards by side (TS_Left, TS_Right) and uniform number: 0 none,
+  // CARD_YELLOW, CARD_RED (sent off).
+  char cards[2][PLAYER_ARRAY];
+  // The free-form say messages of the game are spent.
+  char says_spent;
+  // Commands sent and not yet answered.
+  CommandQueue sent_commands;
+
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
   // default constructors.
@@ -135,6 +167,29 @@ public:
   void AssignPlayerTypes();
   void DecideSubstitutions();
   void MakeSubstitutions();
+  // Asks the server for the planned types that the players do not have.
+  void RequestPlannedTypes();
+  // Tells the players whose type the server confirmed, when a say is allowed.
+  void SayTypeNotices();
+  // The server's word: a change of an own player's type was made (its
+  // answer to the coach's command, or its own notice), refused, or an
+  // opponent's type changed.
+  void TypeChangeConfirmed(int number, int type);
+  void TypeChangeRefused(int number, int type, const char* reason);
+  void OpponentTypeChanged(int number);
+  void SayRefused(const char* command, const char* reason);
+  void SubstitutionsAllowed(int count);
+  // The first kick-off has happened (from a referee word or a sight's time).
+  void NoteKickOff();
+  void RecordCard(TeamSide side, int number, bool red);
+  bool SentOff(TeamSide side, int number);
+  // The best-ranked type that the team may still take, or -1.
+  int FreeTypeByRank(int first_rank);
+
+  // the server's parameters have arrived: derives again what depends on them
+  void ServerParamsChanged(float old_stamina_max);
+  // A time of a game with halves of 3000 cycles, for this game's halves.
+  int ScaledTime(int time) const;
 
   // advice messages
   void ChangeTactic(int tactic);

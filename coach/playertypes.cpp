@@ -1,5 +1,9 @@
-// Heterogeneous player types: ranking, assignment and substitutions.
+// Heterogeneous player types: ranking, assignment and substitutions. The
+// coach's records of its players' types follow what the server confirms
+// or announces, never what the coach merely asked for.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "coach/MemCoach.h"
 
@@ -16,6 +20,11 @@ enum {
 // Uniform number -> rank in type_order; the goalkeeper keeps the default.
 static const int RANK_OF_PLAYER[PLAYER_ARRAY] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
 static const int FIRST_SPARE_RANK = 11;
+static const int FIRST_NUMBER = 1;
+static const int LAST_NUMBER = PLAYER_ARRAY - 1;
+
+static bool valid_number(int n) { return n >= FIRST_NUMBER && n <= LAST_NUMBER; }
+static bool valid_type(int t) { return t >= 0 && t < NUM_PLAYER_TYPES; }
 
 // Weighs the stamina balance at top speed against ball control.
 static float type_score(const float* p, int id) {
@@ -25,6 +34,48 @@ static float type_score(const float* p, int id) {
   float score = (float)(balance * 0.5 + (double)control);
   fprintf(stderr, "Type %d : %7.1f   %7.1f %7.0f %7.0f \n", id, need, balance, control, score);
   return score;
+}
+
+// Whether the team may still give the type to the player: before the
+// first kick-off a type is taken while another own player has it, is
+// asked for it or is planned to get it; after it, every use counts and a
+// type once used stays used (pt_max uses in all).
+static bool type_free(const CoachInfo* c, int type, int player) {
+  int taken = c->type_used[type];
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
+    if (n == player) continue;
+    bool other = c->pending_type[n] == type ||
+                 (!c->kicked_off && (c->player_type[n] == type || c->assigned_type[n] == type));
+    if (other) taken++;
+  }
+  return taken < c->pt_max;
+}
+
+int CoachInfo::FreeTypeByRank(int first_rank) {
+  for (int rank = first_rank; rank < NUM_PLAYER_TYPES; rank++) {
+    int t = type_order[rank];
+    if (type_free(this, t, 0)) return t;
+  }
+  return -1;
+}
+
+// The plan before the first kick-off: the best free types by the position
+// table; a player for whom no type is left keeps his own.
+static void plan_types(CoachInfo* c) {
+  int free_types[NUM_PLAYER_TYPES];
+  int nfree = 0;
+  for (int rank = 1; rank < NUM_PLAYER_TYPES; rank++) {
+    int t = c->type_order[rank];
+    if (c->type_used[t] >= c->pt_max) continue;
+    bool held = false;
+    for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) held = held || c->player_type[n] == t;
+    if (!held) free_types[nfree++] = t;
+  }
+  for (int n = 0; n < PLAYER_ARRAY; n++) {
+    int k = RANK_OF_PLAYER[n];
+    c->assigned_type[n] = k >= 1 && k <= nfree ? free_types[k - 1] : c->player_type[n];
+  }
+  c->next_sub_type = FIRST_SPARE_RANK;
 }
 
 void CoachInfo::AssignPlayerTypes() {
@@ -37,46 +88,159 @@ void CoachInfo::AssignPlayerTypes() {
   }
   // The default type 0 keeps rank 0.
   BubbleSort(NUM_PLAYER_TYPES - 1, type_order + 1, negated_scores + 1);
-
-  for (int n = 0; n < PLAYER_ARRAY; n++) assigned_type[n] = type_order[RANK_OF_PLAYER[n]];
-  next_sub_type = FIRST_SPARE_RANK;
-
-  for (int n = 1; n < PLAYER_ARRAY; n++) {
-    if (assigned_type[n] == 0) continue;
-    ChangePlayerType(n, assigned_type[n]);
-    char text[200];
-    snprintf(text, sizeof text, "(cp %d %d)", n, assigned_type[n]);
-    Say(text);
-  }
   types_assigned = TRUE;
+  // After the first kick-off the server has given every player a type;
+  // the ranking then serves the substitutions only.
+  if (kicked_off) return;
+  plan_types(this);
+  RequestPlannedTypes();
 }
 
-static bool substitution_due(double r, int t, bool more_than_one_left) {
-  bool outside_late_first_half = t < 2500 || t > 3050;
+void CoachInfo::RequestPlannedTypes() {
+  if (kicked_off || !mode_known || !types_assigned || GetPlayMode() == PM_Play_On) return;
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
+    int t = assigned_type[n];
+    if (t == 0 || t == player_type[n] || pending_type[n] >= 0) continue;
+    if (ChangePlayerType(n, t) == 0) {
+      pending_type[n] = t;
+      pending_sub[n] = FALSE;
+    }
+  }
+}
+
+void CoachInfo::SayTypeNotices() {
+  if (says_spent) return;
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
+    if (!notice_due[n]) continue;
+    char text[200];
+    snprintf(text, sizeof text, "(cp %d %d)", n, player_type[n]);
+    if (Say(text) == 0) notice_due[n] = FALSE;
+  }
+}
+
+void CoachInfo::TypeChangeConfirmed(int number, int type) {
+  if (!valid_number(number) || !valid_type(type)) return;
+  bool answered = pending_type[number] == type;
+  // The server tells a change twice: its notice, then its answer.
+  if (!answered && player_type[number] == type) return;
+  if (answered) {
+    pending_type[number] = -1;
+    pending_sub[number] = FALSE;
+  }
+  player_type[number] = type;
+  if (kicked_off) type_used[type]++;
+  int now = GetTime();
+  // The server counts every change after the first kick-off.
+  if (now > 0 && subs_left > 0) subs_left--;
+  // A new player comes on, rested.
+  recovery[number] = 1.0f;
+  stamina[number] = stamina_max;
+  changed_at[number] = now > 0 ? now : 0;
+  notice_due[number] = TRUE;
+}
+
+// The server's reasons for refusing a change of type.
+static bool reason_is(const char* reason, const char* word) { return strcmp(reason, word) == 0; }
+
+void CoachInfo::TypeChangeRefused(int number, int type, const char* reason) {
+  if (!valid_number(number)) return;
+  if (pending_type[number] == type) {
+    pending_type[number] = -1;
+    pending_sub[number] = FALSE;
+  }
+  if (reason_is(reason, "no_subs_left") || reason_is(reason, "cannot_sub_while_penalty_shootouts")) {
+    subs_left = 0;
+    return;
+  }
+  bool taken = reason_is(reason, "no_left_of_that_type") || reason_is(reason, "max_of_that_type_on_field");
+  if (!taken || !valid_type(type)) return;
+  // The type cannot be had: before the kick-off the player gets another
+  // one; after it the next substitution takes the next free type.
+  type_used[type] = pt_max;
+  if (!kicked_off && assigned_type[number] == type) {
+    int spare = -1;
+    for (int rank = 1; rank < NUM_PLAYER_TYPES && spare < 0; rank++) {
+      int t = type_order[rank];
+      if (type_free(this, t, number)) spare = t;
+    }
+    assigned_type[number] = spare >= 0 ? spare : player_type[number];
+  }
+}
+
+void CoachInfo::OpponentTypeChanged(int number) {
+  if (valid_number(number)) their_type_changes[number]++;
+}
+
+void CoachInfo::SayRefused(const char* command, const char* reason) {
+  if (reason_is(reason, "said_too_many_freeform_messages")) says_spent = TRUE;
+  // A type notice that was refused is said again at the next chance.
+  const char* notice = strstr(command, "(cp ");
+  if (notice == nullptr) return;
+  int number = atoi(notice + 4);
+  if (valid_number(number)) notice_due[number] = TRUE;
+}
+
+void CoachInfo::SubstitutionsAllowed(int count) {
+  subs_left += count - subs_max;
+  if (subs_left < 0) subs_left = 0;
+  if (subs_left > count) subs_left = count;
+  subs_max = count;
+}
+
+void CoachInfo::NoteKickOff() {
+  if (kicked_off) return;
+  kicked_off = TRUE;
+  // The server's count of uses starts with the types on the field.
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) type_used[player_type[n]]++;
+}
+
+void CoachInfo::RecordCard(TeamSide side, int number, bool red) {
+  if ((side != TS_Left && side != TS_Right) || !valid_number(number)) return;
+  char& card = cards[side][number];
+  if (red) {
+    card = CARD_RED;
+  } else if (card == 0) {
+    card = CARD_YELLOW;
+  }
+}
+
+bool CoachInfo::SentOff(TeamSide side, int number) {
+  if ((side != TS_Left && side != TS_Right) || !valid_number(number)) return false;
+  return cards[side][number] == CARD_RED;
+}
+
+// The substitution rules, written for halves of 3000 cycles.
+static bool substitution_due(const CoachInfo* c, double r, int t, bool more_than_one_left) {
+  bool outside_late_first_half = t < c->ScaledTime(2500) || t > c->ScaledTime(3050);
   return (r < 0.92 && outside_late_first_half) ||
          (r < 0.8 && more_than_one_left) ||
-         (r < 0.85 && (t < 2700 || t > 3050) && more_than_one_left) ||
-         (r < 0.8 && outside_late_first_half && t <= 5499) ||
-         (r < 0.9 && t > 4000 && more_than_one_left) ||
-         (r < 0.94 && t > 5000);
+         (r < 0.85 && (t < c->ScaledTime(2700) || t > c->ScaledTime(3050)) && more_than_one_left) ||
+         (r < 0.8 && outside_late_first_half && t <= c->ScaledTime(5499)) ||
+         (r < 0.9 && t > c->ScaledTime(4000) && more_than_one_left) ||
+         (r < 0.94 && t > c->ScaledTime(5000));
 }
 
 void CoachInfo::DecideSubstitutions() {
-  while (subs_left > 0) {
-    // The most tired field player not yet marked; ties go to the lower number.
+  // Substitutions asked for and not yet answered count as made.
+  int available = subs_left;
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) available -= pending_sub[n] ? 1 : 0;
+  while (available > 0) {
+    // The most tired field player on the field, not yet marked nor waiting
+    // for an answer; ties go to the lower number.
     int candidate = 0;
     float lowest = 2.0f;
     for (int n = 2; n <= 11; n++) {
-      if (!sub_marked[n] && recovery[n] < lowest) {
+      if (sub_marked[n] || pending_type[n] >= 0 || SentOff(my_side, n)) continue;
+      if (recovery[n] < lowest) {
         candidate = n;
         lowest = recovery[n];
       }
     }
     if (candidate == 0) return;
-    if (!substitution_due(recovery[candidate], cur_time, subs_left != 1)) return;
-    subs_left--;
+    if (!substitution_due(this, recovery[candidate], cur_time, available != 1)) return;
+    available--;
     sub_marked[candidate] = TRUE;
-    fprintf(stderr, "----- Left: %d -> PlCand %d Rec: %1.2f\n", subs_left, candidate, recovery[candidate]);
+    fprintf(stderr, "----- Left: %d -> PlCand %d Rec: %1.2f\n", available, candidate, recovery[candidate]);
   }
 }
 
@@ -84,11 +248,19 @@ void CoachInfo::MakeSubstitutions() {
   static const char* const STARS = "******************************************\n";
   for (int n = 2; n <= 11; n++) {
     if (!sub_marked[n]) continue;
-    ChangePlayerType(n, type_order[next_sub_type]);
-    next_sub_type++;
-    fprintf(stderr, "%sSubstitution Player %d Rec: %1.2f \n%s", STARS, n, recovery[n], STARS);
     sub_marked[n] = FALSE;
-    recovery[n] = 1.0f;
-    stamina[n] = stamina_max;
+    int type = FreeTypeByRank(1);
+    if (type < 0) {
+      my_error("No player type left to substitute player %d", n);
+      continue;
+    }
+    if (ChangePlayerType(n, type) == 0) {
+      pending_type[n] = type;
+      pending_sub[n] = TRUE;
+    }
+    for (int rank = 1; rank < NUM_PLAYER_TYPES; rank++) {
+      if (type_order[rank] == type) next_sub_type = rank + 1;
+    }
+    fprintf(stderr, "%sSubstitution Player %d Rec: %1.2f \n%s", STARS, n, recovery[n], STARS);
   }
 }

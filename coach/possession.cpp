@@ -230,31 +230,23 @@ static void analyze_play_on(CoachInfo* coach) {
 }
 
 static void revise_possession(CoachInfo* coach, PlayMode mode) {
-  switch (mode) {
-    case PM_Before_Kick_Off:
+  switch (PlayModeOf(mode).restart) {
+    case RS_ByHalf:
       coach->team_with_ball = coach->GetTime() < coach->half_time ? TS_Left : TS_Right;
       break;
-    case PM_Kick_Off_Left:
-    case PM_Kick_In_Left:
-    case PM_Free_Kick_Left:
-    case PM_Corner_Kick_Left:
-    case PM_Offside_Right:
+    case RS_Left:
       coach->team_with_ball = TS_Left;
       break;
-    case PM_Kick_Off_Right:
-    case PM_Kick_In_Right:
-    case PM_Free_Kick_Right:
-    case PM_Corner_Kick_Right:
-    case PM_Offside_Left:
+    case RS_Right:
       coach->team_with_ball = TS_Right;
       break;
-    case PM_Drop_Ball:
+    case RS_Both:
       coach->team_with_ball = TS_Both;
       break;
-    case PM_Play_On:
+    case RS_Play:
       analyze_play_on(coach);
       break;
-    default:
+    case RS_Unchanged:
       break;
   }
 }

@@ -6,11 +6,6 @@
 #include "codec/communic.h"
 #include "coach/MemCoach.h"
 
-// Dead balls: kick-offs, kick-ins, free kicks, corner kicks and offsides.
-static bool is_dead_ball(PlayMode mode) {
-  return mode >= 0 && mode < PM_No_Mode_End && ((0x60FF0 >> mode) & 1);
-}
-
 static void detect_side(CoachInfo* coach) {
   if (strcmp(coach->left_team_name, coach->team_name) == 0) {
     coach->my_side = TS_Left;
@@ -31,18 +26,26 @@ void CoachInfo::SetplaySightHandler() {
   if (my_side == TS_None) detect_side(this);
   ReviseTeamWithBall();
   World_State_Update();
-  if (num_player_types == NUM_PLAYER_TYPES && !types_assigned) AssignPlayerTypes();
+  if (num_player_types == player_type_count && !types_assigned) AssignPlayerTypes();
+  // A coach that joined a game under way says nothing and changes nothing
+  // until it knows the play mode.
+  if (!mode_known) return;
+  RequestPlannedTypes();
 
   if (mode == PM_Play_On) return;
-  if (is_dead_ball(mode)) {
+  SayTypeNotices();
+  const PlayModeInfo& info = PlayModeOf(mode);
+  if (info.substitution) {
     DecideSubstitutions();
     MakeSubstitutions();
     TacticalAnalysis();
     SendCoachMessage();
     CountPlayOff = 10;
-  } else {
+  } else if (info.broadcast) {
+    // The window was written for halves of 3000 cycles.
     int time = GetTime();
-    if (CountPlayOff == 20 && time > 100 && (time <= 2899 || time > 3100)) {
+    if (CountPlayOff == 20 && !says_spent && time > ScaledTime(100) &&
+        (time <= ScaledTime(2899) || time > ScaledTime(3100))) {
       char text[200];
       // The payload is cut at a group boundary so that the wrapped text fits.
       char payload[sizeof text - (sizeof " (ws )" - 1)];

@@ -70,7 +70,8 @@ void EncodeWorldState(char* out, size_t outsize) {
   for (int team = 0; team < 2; team++) {
     for (int n = 1; n <= Mem->team_size; n++) {
       PlayerInfo* player = Mem->GetPlayer(sides[team], n);
-      if (player == nullptr) continue;
+      // A player sent off is no longer on the field.
+      if (player == nullptr || Mem->SentOff(sides[team], n)) continue;
       if (used + GROUP_LENGTH >= outsize) return;
       encode_group(player, mirror, team, out + used);
       used += GROUP_LENGTH;

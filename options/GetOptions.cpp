@@ -10,13 +10,13 @@
 #include "utils/saturate.h"
 #include "utils/utils.h"
 
-namespace {
-
 const OptionEntry* FindOption(const char* name) {
   for (const OptionEntry* e = option_table; e->name[0] != '\0'; e++)
     if (strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
+
+namespace {
 
 int* IntField(OptionInfo* rec, const OptionEntry* e) {
   return reinterpret_cast<int*>(reinterpret_cast<char*>(rec) + e->offset);
@@ -183,16 +183,22 @@ int SetFromArguments(OptionInfo* rec, const OptionEntry* e, const char* arg,
     return 0;
   }
   char* value = next[0];
+  bool ok = true;
   if (e->kind == OK_Int) {
     int number = 0;
-    ReadDecimalInt(SkipBlanks(value), &number);
-    *IntField(rec, e) = number;
+    ok = ReadDecimalInt(SkipBlanks(value), &number);
+    if (ok) *IntField(rec, e) = number;
   } else if (e->kind == OK_Float) {
     double number = 0.0;
-    ReadDecimalReal(SkipBlanks(value), &number);
-    *FloatField(rec, e) = saturate_float(number);
+    ok = ReadDecimalReal(SkipBlanks(value), &number);
+    if (ok) *FloatField(rec, e) = saturate_float(number);
   } else {
     CopyText(TextField(rec, e), e->size, value);
+  }
+  // As in a file, a value that is no number leaves the option as it was.
+  if (!ok) {
+    fprintf(stderr, "Illegal value for %s: %s\n", arg, value);
+    fflush(stderr);
   }
   return 1;
 }

@@ -17,6 +17,8 @@ struct OptionEntry {
 
 // The option table, in declaration order, ended by an entry with an empty name.
 extern const OptionEntry option_table[];
+// The entry of the option with that name, or null.
+const OptionEntry* FindOption(const char* name);
 
 class OptionInfo {
 public:

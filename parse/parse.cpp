@@ -1,6 +1,5 @@
 // Recognises each server message by a few characters at fixed offsets and
-// hands it to the part that incorporates it; reads referee messages and
-// player types.
+// hands it to the part that incorporates it.
 #include "parse/parse.h"
 
 #include <cstdio>
@@ -13,131 +12,11 @@
 // before it; a short message is never read past its end.
 static char CharAt(const char* text, size_t i) { return strnlen(text, i + 1) > i ? text[i] : '\0'; }
 
-// Sets the play mode from the side letter at offset i: 'l' gives left,
-// 'r' gives right; anything else is reported with the given text.
-static void SetSidedMode(PositionInfo* memory, const char* word, size_t i, PlayMode left, PlayMode right,
-                         const char* report) {
-  char side = CharAt(word, i);
-  if (side == 'l') {
-    memory->play_mode = left;
-  } else if (side == 'r') {
-    memory->play_mode = right;
-  } else {
-    my_error(report);
-  }
-}
-
-static void CountGoal(CoachInfo* coach, TeamSide scorer) {
-  if (coach->my_side == scorer) {
-    coach->my_goals++;
-  } else {
-    coach->their_goals++;
-  }
-}
-
-void Parse_Referee_Sound(char* word, PositionInfo* memory) {
-  CoachInfo* coach = static_cast<CoachInfo*>(memory);
-  switch (word[0]) {
-    case 'b':
-    case 'h':
-      memory->play_mode = PM_Before_Kick_Off;
-      break;
-    case 'c':
-      SetSidedMode(memory, word, 12, PM_Corner_Kick_Left, PM_Corner_Kick_Right, "corner_kick_?");
-      break;
-    case 'd':
-      memory->play_mode = PM_Drop_Ball;
-      break;
-    case 'f':
-      switch (CharAt(word, 5)) {
-        case 'k':
-          // free_kick_fault_l and the like leave the mode as it is.
-          if (CharAt(word, 10) != 'f') {
-            SetSidedMode(memory, word, 10, PM_Free_Kick_Left, PM_Free_Kick_Right, "free_kick_?");
-          }
-          break;
-        case 'l':
-        case 'r':
-          break;
-        default:
-          my_error("referee f..?");
-      }
-      break;
-    case 'g':
-      switch (CharAt(word, 5)) {
-        case 'k':
-          SetSidedMode(memory, word, 10, PM_Goal_Kick_Left, PM_Goal_Kick_Right, "goal_kick_?");
-          break;
-        case 'e':
-          // A goalie's catch becomes a free kick for its side.
-          coach->goalie_caught = TRUE;
-          SetSidedMode(memory, word, 18, PM_Free_Kick_Left, PM_Free_Kick_Right, "goalie_catch_ball_?");
-          break;
-        case 'l':
-          memory->play_mode = PM_Goal_Left;
-          CountGoal(coach, TS_Left);
-          break;
-        case 'r':
-          memory->play_mode = PM_Goal_Right;
-          CountGoal(coach, TS_Right);
-          break;
-        default:
-          my_error("referee g..?");
-      }
-      break;
-    case 'k':
-      switch (CharAt(word, 5)) {
-        case 'i':
-          SetSidedMode(memory, word, 8, PM_Kick_In_Left, PM_Kick_In_Right, "kick_in_?");
-          break;
-        case 'o':
-          SetSidedMode(memory, word, 9, PM_Kick_Off_Left, PM_Kick_Off_Right, "kick_off_?");
-          break;
-        default:
-          my_error("referee k..?");
-      }
-      break;
-    case 'o':
-      SetSidedMode(memory, word, 8, PM_Offside_Left, PM_Offside_Right, "offside_?");
-      break;
-    case 'p':
-      memory->play_mode = PM_Play_On;
-      break;
-    case 't':
-      switch (CharAt(word, 5)) {
-        case 'u':
-          memory->play_mode = PM_Time_Over;
-          break;
-        case 'o':
-          break;
-        case 'e':
-          memory->play_mode = PM_Before_Kick_Off;
-          break;
-        default:
-          my_error("referee t..?");
-      }
-      break;
-    default:
-      my_error("Referee msg ????");
-  }
-}
-
-// Reads a heterogeneous player type: its id and eleven numbers.
-static void ParsePlayerType(char* message, CoachInfo* coach) {
-  fprintf(stderr, "Type: %s\n", message);
-  char* cursor = message;
-  int id = get_int(&cursor);
-  float values[PLAYER_TYPE_VALUES];
-  for (float& value : values) value = get_float(&cursor);
-  // The scanners stop on the terminating zero: a message that ends before
-  // its last number, or right after it, was cut short.
-  if (*cursor == '\0') {
-    my_error("Player type message cut short");
-    return;
-  }
-  if (id < 0 || id >= NUM_PLAYER_TYPES) return;
-  for (int k = 0; k < PLAYER_TYPE_VALUES; k++) coach->player_types[id][k] = values[k];
-  coach->num_player_types++;
+void ReportMessage(const char* format, const char* message) {
+  char text[100];
+  size_t n = strcspn(message, "\n");
+  CopyText(text, n + 1 < sizeof text ? n + 1 : sizeof text, message);
+  my_error(format, text);
 }
 
 // A message heard from the referee, a player or an online coach; the cursor
@@ -159,6 +38,21 @@ static SenseType ParseHeard(char* message, PositionInfo* memory) {
   return ST_PlayerSound;
 }
 
+// A global sight of the given time is about to begin a cycle. A coach that
+// joins a game under way learns the play mode only from the next referee
+// message: until then its cycles have no mode. Before the first kick-off
+// the time is 0.
+static void NoteSightTime(CoachInfo* coach, int time) {
+  if (!coach->mode_known && coach->cycles_begun == 0) {
+    if (time == 0) {
+      coach->mode_known = TRUE;
+    } else {
+      coach->play_mode = PM_No_Mode;
+    }
+  }
+  if (time > 0) coach->NoteKickOff();
+}
+
 // The memory object handed to Parse is always the whole memory object, so
 // the coach's state is reached through it.
 SenseType Parse(char* message, PositionInfo* memory) {
@@ -170,35 +64,54 @@ SenseType Parse(char* message, PositionInfo* memory) {
   switch (CharAt(message, 1)) {
     case 'c': {
       char c = CharAt(message, 2);
+      if (c == 'h') Parse_Change_Notice(message, coach);
       return c == 'l' || c == 'h' ? ST_Ok : ST_None;
     }
     case 'e':
-      my_error("Error message: %s", message);
+      Parse_Answer(message, coach);
       return ST_Error;
+    case 'w':
+      Parse_Answer(message, coach);
+      return ST_Warning;
     case 'h':
       return ParseHeard(message, memory);
     case 'o':
-      if (CharAt(message, 4) != 'l') return ST_Ok;
-      memory->BeginNewCycle(0);
-      Parse_Sight(message + strnlen(message, 9), memory);
-      return ST_Sight;
+      if (CharAt(message, 4) == 'l') {
+        memory->BeginNewCycle(0);
+        Parse_Sight(message + strnlen(message, 9), memory);
+        return ST_Sight;
+      }
+      Parse_Answer(message, coach);
+      return ST_Ok;
     case 'p': {
       char c = CharAt(message, 8);
-      if (c == 'p') return ST_PlayerParam;
+      if (c == 'p') {
+        Parse_Player_Param(message, coach);
+        return ST_PlayerParam;
+      }
       if (c != 't') return ST_None;
-      ParsePlayerType(message, coach);
+      Parse_Player_Type(message, coach);
       return ST_PlayerType;
     }
     case 's': {
       char c = CharAt(message, 3);
-      if (c == 'r') return ST_ServerParam;
+      if (c == 'r') {
+        Parse_Server_Param(message, coach);
+        return ST_ServerParam;
+      }
       if (c != 'e') return ST_None;
-      memory->BeginNewCycle(get_int(&cursor));
+      int time = get_int(&cursor);
+      NoteSightTime(coach, time);
+      memory->BeginNewCycle(time);
       Parse_Sight(cursor, memory);
       return ST_Sight;
     }
+    case 't':
+      if (strncmp(message, "(think)", 7) == 0) return ST_Think;
+      break;
     default:
-      my_error("Sent an illegal message \"%s\"", message);
-      return ST_None;
+      break;
   }
+  ReportMessage("Sent an illegal message \"%s\"", message);
+  return ST_None;
 }

@@ -1,8 +1,10 @@
-// Server message dispatch, referee messages and global sights.
+// Server message dispatch, referee messages, parameters, answers to the
+// coach's commands and global sights.
 #ifndef PARSE_PARSE_H
 #define PARSE_PARSE_H
 
 class PositionInfo;
+class CoachInfo;
 
 enum SenseType {
   ST_None = 0,
@@ -15,12 +17,30 @@ enum SenseType {
   ST_PlayerParam = 7,
   ST_PlayerType = 8,
   ST_Error = 9,
-  ST_Ok = 10
+  ST_Ok = 10,
+  ST_Warning = 11,  // the server refused a command with a warning
+  ST_Think = 12,    // synch mode: the server waits for (done)
+  ST_Last = ST_Think
 };
 
 SenseType Parse(char* message, PositionInfo* memory);
 void Parse_Referee_Sound(char* word, PositionInfo* memory);
 void Parse_Sight(char* text, PositionInfo* memory);
 void Parse_SightV6(char* text, PositionInfo* memory);
+
+// (server_param ...), (player_param ...) and (player_type ...) in the
+// named form (protocol 8 and later) and the positional one (protocol 7).
+void Parse_Server_Param(char* message, CoachInfo* coach);
+void Parse_Player_Param(char* message, CoachInfo* coach);
+void Parse_Player_Type(char* message, CoachInfo* coach);
+
+// The server's answers to the coach's commands: (ok ...), (warning ...)
+// and (error ...); and its notices (change_player_type U [T]).
+void Parse_Answer(char* message, CoachInfo* coach);
+void Parse_Change_Notice(char* message, CoachInfo* coach);
+
+// Reports the message with the format, without the line end that the
+// session appended to it (cut to fit one line).
+void ReportMessage(const char* format, const char* message);
 
 #endif

@@ -1,8 +1,8 @@
 // Global sights: the ball and every player of one cycle.
 #include <cstring>
 
+#include "coach/MemCoach.h"
 #include "parse/parse.h"
-#include "world/MemPosition.h"
 
 // Team names longer than a name field holds are cut to fit.
 static const size_t TEAM_NAME_MAX = sizeof(OptionInfo::left_team_name) - 1;
@@ -39,6 +39,19 @@ static bool ReadPlayerName(char** cursor, bool bare, char* team) {
   return true;
 }
 
+// The card among the marks after a player's numbers (a pointing direction,
+// k, t, f, then y or r): CARD_YELLOW, CARD_RED or 0.
+static int CardMark(const char* p) {
+  int card = 0;
+  while (*p == ' ') {
+    p++;
+    size_t n = strcspn(p, " )");
+    if (n == 1 && (*p == 'y' || *p == 'r')) card = *p == 'r' ? CARD_RED : CARD_YELLOW;
+    p += n;
+  }
+  return card;
+}
+
 // Reads the numbers of a player object and stores it. The quoted form
 // carries x, y, vx, vy, body, neck; the bare form x, y, body, neck, vx, vy.
 // FALSE when the text ended before the object did.
@@ -51,11 +64,10 @@ static bool ReadPlayer(char** cursor, bool bare, PositionInfo* memory) {
   // The scanners stop on the terminating zero; a complete object still has
   // its closing parenthesis after the last number.
   if (**cursor == '\0') return false;
-  if (bare) {
-    memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3]);
-  } else {
-    memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
-  }
+  TeamSide side = bare ? memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3])
+                       : memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
+  int card = CardMark(*cursor);
+  if (card != 0) static_cast<CoachInfo*>(memory)->RecordCard(side, number, card == CARD_RED);
   return true;
 }
 

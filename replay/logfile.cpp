@@ -184,23 +184,29 @@ int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
   return SHOW_MODE;
 }
 
-void AnalyzeLogLoop() {
+int AnalyzeLogLoop() {
   if (Mem->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
-    return;
+    return ES_Setup;
   }
   if (!Mem->Initialize()) {
     my_error("Memory failed to initialize");
-    return;
+    return ES_Setup;
   }
+  // Every frame of a log carries its play mode.
+  Mem->mode_known = TRUE;
   printf("Coach started, analyzing log file '%s'\n", Mem->log_fn);
   RecVersion version;
   FILE* file = OpenLogFileForRead(Mem->log_fn, &version);
   if (file == nullptr) {
     my_error("Could not open log file");
-    return;
+    return ES_BadLog;
   }
   static dispinfo_t record;
   while (!Mem->shutdown && ReadLog(file, &record, version)) IncorporateDispInfo(&record, Mem);
+  // A record cut short by the end of the file ends the replay; anything
+  // else that stopped it was a fault of the file, reported where found.
+  bool whole = Mem->shutdown || (feof(file) && !ferror(file));
   fclose(file);
+  return whole ? ES_Ok : ES_BadLog;
 }

@@ -53,6 +53,7 @@ FILE* OpenLogFileForRead(const char* path, RecVersion* version);
 int ReadLog(FILE* file, dispinfo_t* record, RecVersion version);
 pos_t* ConvertPosTByteOrder(const pos_t& object);
 int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory);
-void AnalyzeLogLoop();
+// The whole replay; returns the program's exit status (ExitStatus).
+int AnalyzeLogLoop();
 
 #endif

@@ -1,22 +1,28 @@
 // The program entry of the coach: builds the memory object, reads the
-// options and runs either a log replay or a server session.
+// options and runs either a log replay or a server session. The exit
+// status tells how the run went (ExitStatus).
+#include <cstdio>
 #include <cstring>
 
 #include "options/Memory.h"
 #include "replay/logfile.h"
 #include "session/session.h"
+#include "utils/version.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (strcmp(argv[1], "-help") == 0 || strcmp(argv[1], "--help") == 0)) {
-    PrintOptionHelp(argv[0]);
-    return 0;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "-help") == 0 || strcmp(argv[i], "--help") == 0) {
+      PrintOptionHelp(argv[0]);
+      return ES_Ok;
+    }
+    if (strcmp(argv[i], "--version") == 0) {
+      printf("Vantorella coach %s\n", COACH_VERSION);
+      return ES_Ok;
+    }
   }
   Memory* memory = NewMemory();
   memory->GetOptions(argc, argv);
-  if (memory->analyze_log)
-    AnalyzeLogLoop();
-  else
-    ConnectToServerLoop();
+  int status = memory->analyze_log ? AnalyzeLogLoop() : ConnectToServerLoop();
   memory->SendCoachMessage();
-  return 0;
+  return status;
 }

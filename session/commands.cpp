@@ -21,6 +21,46 @@ static int format_command(const char* format, ...) {
   return 0;
 }
 
+void CommandQueue::Add(CommandKind kind, int number, int type, const char* text) {
+  if (count == MAX_SENT_COMMANDS) {
+    first = (first + 1) % MAX_SENT_COMMANDS;
+    count--;
+  }
+  SentCommand& c = entries[(first + count) % MAX_SENT_COMMANDS];
+  c.kind = kind;
+  c.number = number;
+  c.type = type;
+  CopyText(c.text, sizeof c.text, text);
+  count++;
+}
+
+bool CommandQueue::Take(CommandKind kind, SentCommand* out) {
+  for (int i = 0; i < count; i++) {
+    const SentCommand& c = entries[(first + i) % MAX_SENT_COMMANDS];
+    if (c.kind != kind) continue;
+    *out = c;
+    first = (first + i + 1) % MAX_SENT_COMMANDS;
+    count -= i + 1;
+    return true;
+  }
+  return false;
+}
+
+bool CommandQueue::TakeOldest(SentCommand* out) {
+  if (count == 0) return false;
+  *out = entries[first];
+  first = (first + 1) % MAX_SENT_COMMANDS;
+  count--;
+  return true;
+}
+
+// Sends a command; one sent whole waits for its answer in the queue.
+static int send_command(const char* text, CommandKind kind, int number = 0, int type = 0) {
+  if (send_message(text, &sock) != 0) return -1;
+  Mem->sent_commands.Add(kind, number, type, text);
+  return 0;
+}
+
 static void write_talk_line() {
   fprintf(stderr, "%d) Coach Talks \n", Mem->GetTime());
   fflush(stderr);
@@ -31,26 +71,26 @@ static const char* on_off(Bool on) {
 }
 
 int Look() {
-  return send_message("(look)", &sock);
+  return send_command("(look)", CK_Other);
 }
 
 int Eye(Bool on) {
   if (format_command("(eye %s)", on_off(on)) < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Eye);
 }
 
 int Ear(Bool on) {
   if (format_command("(ear %s)", on_off(on)) < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Ear);
 }
 
 int CheckBall() {
-  return send_message("(check_ball)", &sock);
+  return send_command("(check_ball)", CK_CheckBall);
 }
 
 int MoveBall(Vector pos) {
   if (format_command("(move (ball) %f %f)", pos.x, pos.y) < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Other);
 }
 
 int MovePlayer(TeamSide side, int number, Vector pos, float angle) {
@@ -60,28 +100,32 @@ int MovePlayer(TeamSide side, int number, Vector pos, float angle) {
       ? format_command("(move (player %c %d) %f %f)", letter, number, pos.x, pos.y)
       : format_command("(move (player %c %d) %f %f %f)", letter, number, pos.x, pos.y, angle);
   if (formatted < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Other);
 }
 
 int Say(const char* text) {
   if (format_command("(say (freeform \"%s\"))", text) < 0) return -1;
   write_talk_line();
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Say);
 }
 
 int SayCLang(const char* text) {
   if (format_command("(say %s)", text) < 0) return -1;
   fprintf(stderr, "Say: %s\n", sendbuf);
   write_talk_line();
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Say);
 }
 
 int ChangePlayerType(int number, int type) {
   if (format_command("(change_player_type %d %d)", number, type) < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Change, number, type);
 }
 
 int ChangeMode(PlayMode mode) {
   if (format_command("(say %s)", PlayModeName(mode)) < 0) return -1;
-  return send_message(sendbuf, &sock);
+  return send_command(sendbuf, CK_Say);
+}
+
+int Done() {
+  return send_message("(done)", &sock);
 }

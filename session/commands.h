@@ -5,39 +5,37 @@
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
-// The server's play modes, in the order of PmodeStrings. A 32-bit value:
-// a game log of today's server may carry modes beyond 19, which are kept
-// as they are and name no mode.
-typedef enum _PlayMode : int {
-  PM_No_Mode = 0,
-  PM_Before_Kick_Off = 1,
-  PM_Time_Over = 2,
-  PM_Play_On = 3,
-  PM_Kick_Off_Left = 4,
-  PM_Kick_Off_Right = 5,
-  PM_Kick_In_Left = 6,
-  PM_Kick_In_Right = 7,
-  PM_Free_Kick_Left = 8,
-  PM_Free_Kick_Right = 9,
-  PM_Corner_Kick_Left = 10,
-  PM_Corner_Kick_Right = 11,
-  PM_Goal_Kick_Left = 12,
-  PM_Goal_Kick_Right = 13,
-  PM_Goal_Left = 14,
-  PM_Goal_Right = 15,
-  PM_Drop_Ball = 16,
-  PM_Offside_Left = 17,
-  PM_Offside_Right = 18,
-  PM_No_Mode_End = 19
-} PlayMode;
+#include "session/playmode.h"
 
-#define PM_COUNT 20
-extern const char* const PmodeStrings[PM_COUNT];
-// The name of a play mode; the empty text for any value outside 0..19.
-const char* PlayModeName(int mode);
+// What a command sent to the server was, so that its answer can be told
+// apart: the server answers every command but (done), in order.
+enum CommandKind { CK_Other, CK_Eye, CK_Ear, CK_Say, CK_Change, CK_CheckBall };
+struct SentCommand {
+  CommandKind kind;
+  int number;  // a change of player type: the player and the type
+  int type;
+  char text[48];  // the command, cut
+};
+
+#define MAX_SENT_COMMANDS 32
+// The commands sent and not yet answered, oldest first; when it is full the
+// oldest one is dropped.
+struct CommandQueue {
+  SentCommand entries[MAX_SENT_COMMANDS];
+  int first;
+  int count;
+  void Add(CommandKind kind, int number, int type, const char* text);
+  // Takes the oldest command of the kind into *out. The older ones of other
+  // kinds are dropped: the server answers in order, so their answers were
+  // lost. FALSE when no command of the kind waits.
+  bool Take(CommandKind kind, SentCommand* out);
+  // Takes the oldest command of any kind.
+  bool TakeOldest(SentCommand* out);
+};
 
 // Each command sends one datagram and returns 0 when it was sent whole,
-// -1 otherwise (also for a text that does not fit a datagram).
+// -1 otherwise (also for a text that does not fit a datagram). A command
+// sent whole is added to the coach's queue of commands awaiting an answer.
 int Look();
 int Eye(Bool on);
 int Ear(Bool on);
@@ -48,5 +46,7 @@ int Say(const char* text);
 int SayCLang(const char* text);
 int ChangePlayerType(int number, int type);
 int ChangeMode(PlayMode mode);
+// Synch mode: the coach has done its work for this cycle. No answer comes.
+int Done();
 
 #endif

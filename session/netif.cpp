@@ -11,11 +11,9 @@
 
 Socket sock = {-1, {}};
 char sendbuf[BUFSIZE];
-char recvbuf[BUFSIZE];
+char recvbuf[RECV_BUFSIZE];
 
-// The first IPv4 address of the host name, or the text itself when it is
-// a dotted address that the name look-up does not know.
-static bool resolve_host(const char* host, in_addr* address) {
+bool resolve_host(const char* host, in_addr* address) {
   addrinfo hints = {};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;

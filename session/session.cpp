@@ -23,27 +23,33 @@ sigset_t sigalrmask;
 #define INIT_WAIT_SLEEP_US 100000
 #define DEFAULT_ALARM_INTERVAL 500
 
-void send_initialize_message() {
+int send_initialize_message() {
   snprintf(sendbuf, sizeof(sendbuf), "(init %s (version %.2f))", Mem->team_name, Mem->version);
   fprintf(stderr, "COACH: (init %s (version %.2f))\n", Mem->team_name, Mem->version);
-  if (send_message(sendbuf, &sock) == -1) abort();
+  return send_message(sendbuf, &sock);
 }
 
 int parse_initialize_message(const char* reply) {
   if (strncmp(reply, "(ini", 4) == 0) return 1;
-  my_error("Didn't get an init message: '%s'", reply);
+  if (strstr(reply, "illegal_client_version") != nullptr) {
+    my_error("Didn't get an init message: '%s' (today's server wants -version 7 or later)", reply);
+  } else {
+    my_error("Didn't get an init message: '%s'", reply);
+  }
   Mem->shutdown = TRUE;
   return 0;
 }
 
 // Waits for the reply to the init request. The first datagram that arrives
 // is the reply; everything after it stays queued for the SIGIO handler.
-static void wait_for_init_reply() {
+// FALSE when none came.
+static bool wait_for_init_reply() {
   for (int attempt = 0; attempt < INIT_WAIT_ATTEMPTS; attempt++) {
-    if (receive_message(recvbuf, &sock) == 1) return;
+    if (receive_message(recvbuf, &sock) == 1) return true;
     if (attempt > 0) usleep(INIT_WAIT_SLEEP_US);
   }
   my_error("wait_message failed");
+  return false;
 }
 
 void check_alarm_interval() {
@@ -61,21 +67,30 @@ int compute_max_alrs_since_io() {
   return (int)limit;
 }
 
-void ConnectToServerLoop() {
+int ConnectToServerLoop() {
   sock = init_connection(Mem->host, Mem->olcoach_port);
   if (sock.socket_fd == -1) {
-    fprintf(stderr, "Can't open connection for trainer\n");
-    abort();
+    in_addr address;
+    if (!resolve_host(Mem->host, &address)) {
+      fprintf(stderr, "Can't open connection for trainer: unknown host %s\n", Mem->host);
+    } else {
+      fprintf(stderr, "Can't open connection for trainer\n");
+    }
+    return ES_NoLink;
   }
-  send_initialize_message();
-  wait_for_init_reply();
+  if (send_initialize_message() != 0) {
+    fprintf(stderr, "Can't send the init request to %s port %d\n", Mem->host, Mem->olcoach_port);
+    close_connection(&sock);
+    return ES_NoLink;
+  }
+  bool answered = wait_for_init_reply();
   if (!parse_initialize_message(recvbuf)) {
     my_error("Could not parse initialize message");
-    return;
+    return answered ? ES_Refused : ES_NoAnswer;
   }
   if (!Mem->Initialize()) {
     my_error("Memory failed to initialize");
-    return;
+    return ES_Setup;
   }
   printf("Vantorella -> Starting Coach\n");
   fflush(stdout);
@@ -89,6 +104,7 @@ void ConnectToServerLoop() {
   if (sock.socket_fd != -1) close_connection(&sock);
   printf("Vantorella -> Killing Coach\n");
   fflush(stdout);
+  return ES_Ok;
 }
 
 // No flags: in particular no automatic restart of interrupted calls.
@@ -129,35 +145,50 @@ int wait_for_signals(sigset_t* mask) {
   return 1;
 }
 
+SenseType handle_datagram(char* buffer) {
+  size_t length = strnlen(buffer, MAX_RECEIVE);
+  buffer[length] = '\n';
+  buffer[length + 1] = '\0';
+
+  SenseType kind = Parse(buffer, Mem);
+  if ((int)kind > (int)ST_Last) {
+    my_error("Illegal value of SenseType: %d", (int)kind);
+    return kind;
+  }
+  switch (kind) {
+    case ST_None:
+      my_error("Could not incorporate sense");
+      break;
+    case ST_Sight:
+      if (Mem->coach_setplays) Mem->SetplaySightHandler();
+      break;
+    case ST_PlayerSound:
+      if (Mem->coach_setplays) Mem->SetplayPlayerSoundHandler();
+      break;
+    case ST_ServerParam:
+      // The server's period of sights sets how long a silence may last.
+      max_alrs_since_io = compute_max_alrs_since_io();
+      break;
+    case ST_Think:
+      // Everything received has been handled: the cycle's work is done.
+      Done();
+      break;
+    default:
+      break;
+  }
+  return kind;
+}
+
 void sigio_handler(int) {
   sigprocmask(SIG_BLOCK, &sigalrmask, nullptr);
+  // Only datagrams from the server show that the session is alive.
+  bool from_server = false;
   while (receive_message(recvbuf, &sock) == 1) {
-    // receive_message leaves room for the newline and the terminating zero.
-    size_t length = strnlen(recvbuf, BUFSIZE - 2);
-    recvbuf[length] = '\n';
-    recvbuf[length + 1] = '\0';
-
-    SenseType kind = Parse(recvbuf, Mem);
-    if ((int)kind > (int)ST_Ok) {
-      my_error("Illegal value of SenseType: %d", (int)kind);
-      continue;
-    }
-    switch (kind) {
-      case ST_None:
-        my_error("Could not incorporate sense");
-        break;
-      case ST_Sight:
-        if (Mem->coach_setplays) Mem->SetplaySightHandler();
-        break;
-      case ST_PlayerSound:
-        if (Mem->coach_setplays) Mem->SetplayPlayerSoundHandler();
-        break;
-      default:
-        break;
-    }
+    from_server = true;
+    handle_datagram(recvbuf);
   }
   sigprocmask(SIG_UNBLOCK, &sigalrmask, nullptr);
-  alrsigs_since_iosig = 0;
+  if (from_server) alrsigs_since_iosig = 0;
 }
 
 void sigalrm_handler(int) {

@@ -9,12 +9,21 @@ extern int max_alrs_since_io;
 extern sigset_t sigiomask;
 extern sigset_t sigalrmask;
 
-void ConnectToServerLoop();
+#include "parse/parse.h"
+
+// The whole server session; returns the program's exit status (ExitStatus).
+int ConnectToServerLoop();
+// One datagram from the server, received into buffer (which has room for
+// two more bytes after its text): a newline is appended, Parse reads it,
+// and the coach does what it calls for. The SIGIO handler, the tests and
+// the benchmarks all go through here.
+SenseType handle_datagram(char* buffer);
 // An alarm_interval of 0 or less is reported and replaced by 500 ms.
 void check_alarm_interval();
 // Timer ticks without input that the session tolerates, from the options.
 int compute_max_alrs_since_io();
-void send_initialize_message();
+// 0 when the init request went out, -1 otherwise.
+int send_initialize_message();
 int parse_initialize_message(const char* reply);
 sigset_t init_handler();
 int wait_for_signals(sigset_t* mask);

@@ -16,6 +16,8 @@ protected:
     sock = init_connection("127.0.0.1", server.port());
     ASSERT_GE(sock.socket_fd, 0);
     Mem->BeginNewCycle(2000);
+    // As after a referee message: the coach knows the play mode.
+    Mem->mode_known = TRUE;
   }
 
   std::vector<std::string> Sent() { return server.ReceiveAllSentBy(&sock); }

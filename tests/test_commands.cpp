@@ -50,7 +50,7 @@ TEST_F(Commands, EachCommandSendsItsTextAndAZeroByte) {
       {"ChangePlayerType", [] { return ChangePlayerType(5, 3); }, "(change_player_type 5 3)"},
       {"ChangeMode play_on", [] { return ChangeMode(PM_Play_On); }, "(say play_on)"},
       {"ChangeMode offside_r", [] { return ChangeMode(PM_Offside_Right); }, "(say offside_r)"},
-      {"ChangeMode out of range", [] { return ChangeMode((PlayMode)25); }, "(say )"},
+      {"ChangeMode out of range", [] { return ChangeMode((PlayMode)60); }, "(say )"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -231,8 +231,8 @@ TEST_P(LogReplay, PlayModeBytes) {
     int byte;
     PlayMode mode;
   } cases[] = {
-      {0, PM_No_Mode},          {3, PM_Play_On},          {18, PM_Offside_Right},
-      {19, PM_No_Mode_End},     {20, (PlayMode)20},       {40, (PlayMode)40},
+      {0, PM_No_Mode},          {3, PM_Play_On},            {18, PM_Offside_Right},
+      {19, PM_Penalty_Kick_Left}, {40, PM_Penalty_Setup_Left}, {51, PM_Illegal_Defense_Right},
       {255, (PlayMode)255},
   };
   std::string records;

@@ -95,7 +95,7 @@ TEST(SendMessage, FailedSendGivesMinusOne) {
 
 TEST(ReceiveMessage, NothingWaitingGivesZeroAndEmptyText) {
   Socket link = init_connection("127.0.0.1", 6002);
-  char buffer[BUFSIZE];
+  char buffer[RECV_BUFSIZE];
   memset(buffer, 'x', sizeof buffer);
   EXPECT_EQ(0, receive_message(buffer, &link));
   EXPECT_EQ('\0', buffer[0]);
@@ -104,7 +104,7 @@ TEST(ReceiveMessage, NothingWaitingGivesZeroAndEmptyText) {
 TEST(ReceiveMessage, OtherErrorsGiveMinusOneAndLeaveTheBuffer) {
   Socket closed = init_connection("127.0.0.1", 6002);
   close_connection(&closed);
-  char buffer[BUFSIZE] = "kept";
+  char buffer[RECV_BUFSIZE] = "kept";
   EXPECT_EQ(-1, receive_message(buffer, &closed));
   EXPECT_STREQ("kept", buffer);
 }
@@ -162,7 +162,7 @@ TEST(ReceiveMessage, LongDatagramIsCutSoThatTheSessionsNewlineFits) {
     size_t sent;
     size_t kept;
   } cases[] = {{MAX_RECEIVE - 1, MAX_RECEIVE - 1}, {MAX_RECEIVE, MAX_RECEIVE}, {MAX_RECEIVE + 1, MAX_RECEIVE},
-               {5000, MAX_RECEIVE}};
+               {9000, MAX_RECEIVE}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sent);
     server.SendTo(LocalPort(sock), std::string(c.sent, 'a'));
@@ -176,6 +176,6 @@ TEST(ReceiveMessage, LongDatagramIsCutSoThatTheSessionsNewlineFits) {
 TEST(CloseConnection, ClosesTheSocket) {
   Socket link = init_connection("127.0.0.1", 6002);
   EXPECT_EQ(0, close_connection(&link));
-  char buffer[BUFSIZE];
+  char buffer[RECV_BUFSIZE];
   EXPECT_EQ(-1, receive_message(buffer, &link));
 }

@@ -1,6 +1,8 @@
 // Options: defaults, configuration files, the command line, their
 // precedence, every message, and the -help listing.
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,41 +189,45 @@ TEST(GetOptions, UnrecognizedArguments) {
 struct IntCase {
   const char* text;
   int expected;
+  bool number;  // false: reported, and the option keeps its value
 };
 
 TEST(GetOptions, IntValuesOnTheCommandLine) {
   const IntCase cases[] = {
-      {"42", 42},        {"  42", 42},      {"\t-7", -7},       {"+5", 5},
-      {"12abc", 12},     {"abc", 0},        {"", 0},            {"-", 0},
-      {"- 3", 0},        {"2147483647", INT_MAX},               {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN},             {"-99999999999999999999", INT_MIN},
-      {"99999999999999999999999999", INT_MAX},                  {"007", 7},
+      {"42", 42, true},        {"  42", 42, true},     {"\t-7", -7, true},  {"+5", 5, true},
+      {"12abc", 12, true},     {"abc", 200, false},    {"", 200, false},    {"-", 200, false},
+      {"- 3", 200, false},     {"2147483647", INT_MAX, true},              {"2147483648", INT_MAX, true},
+      {"-2147483648", INT_MIN, true},                  {"-99999999999999999999", INT_MIN, true},
+      {"99999999999999999999999999", INT_MAX, true},   {"007", 7, true},
   };
   for (const IntCase& c : cases) {
     OptionInfo rec;
-    EXPECT_EQ(Parse(&rec, {"-epoch_length", c.text}), "") << c.text;
+    std::string report = c.number ? "" : std::string("Illegal value for -epoch_length: ") + c.text + "\n";
+    EXPECT_EQ(Parse(&rec, {"-epoch_length", c.text}), report) << c.text;
     EXPECT_EQ(rec.epoch_length, c.expected) << c.text;
   }
 }
 
 struct FloatCase {
   const char* text;
-  float expected;
+  float expected;  // NAN: reported, and the option keeps its value
 };
 
 TEST(GetOptions, FloatValuesOnTheCommandLine) {
   const FloatCase cases[] = {
       {"8", 8.0f},         {" 7.5", 7.5f},      {"-0.25", -0.25f},   {".5", 0.5f},
       {"5.", 5.0f},        {"+2", 2.0f},        {"1e3", 1000.0f},    {"2.5E-1", 0.25f},
-      {"3e", 3.0f},        {"1.5abc", 1.5f},    {"abc", 0.0f},       {"", 0.0f},
-      {"nan", 0.0f},       {"inf", 0.0f},       {"-infinity", 0.0f}, {"0x10", 0.0f},
-      {"0X1p4", 0.0f},     {".", 0.0f},         {"-.e1", 0.0f},      {"1e39", FLT_MAX},
+      {"3e", 3.0f},        {"1.5abc", 1.5f},    {"abc", NAN},        {"", NAN},
+      {"nan", NAN},        {"inf", NAN},        {"-infinity", NAN},  {"0x10", 0.0f},
+      {"0X1p4", 0.0f},     {".", NAN},          {"-.e1", NAN},       {"1e39", FLT_MAX},
       {"-1e39", -FLT_MAX}, {"1e999", FLT_MAX},  {"-1e999", -FLT_MAX}, {"1e-999", 0.0f},
   };
   for (const FloatCase& c : cases) {
     OptionInfo rec;
-    EXPECT_EQ(Parse(&rec, {"-version", c.text}), "") << c.text;
-    EXPECT_EQ(rec.version, c.expected) << c.text;
+    bool number = !std::isnan(c.expected);
+    std::string report = number ? "" : std::string("Illegal value for -version: ") + c.text + "\n";
+    EXPECT_EQ(Parse(&rec, {"-version", c.text}), report) << c.text;
+    EXPECT_EQ(rec.version, number ? c.expected : 4.06f) << c.text;
   }
 }
 

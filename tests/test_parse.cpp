@@ -68,9 +68,11 @@ TEST(Parse, Reports) {
     SenseType type;
     const char* report;
   } cases[] = {
-      {"(init l ok)", ST_None, "COACH ERROR: Sent an illegal message \"(init l ok)\n\"\n"},
-      {"(warning no_such_thing)", ST_None, "COACH ERROR: Sent an illegal message \"(warning no_such_thing)\n\"\n"},
-      {"(error unknown_command)", ST_Error, "COACH ERROR: Error message: (error unknown_command)\n\n"},
+      {"(init l ok)", ST_None, "COACH ERROR: Sent an illegal message \"(init l ok)\"\n"},
+      {"(warning no_such_thing)", ST_Warning, "COACH ERROR: Server warning no_such_thing\n"},
+      {"(error unknown_command)", ST_Error, "COACH ERROR: Server error unknown_command\n"},
+      {"(think)", ST_Think, ""},
+      {"(thinking)", ST_None, "COACH ERROR: Sent an illegal message \"(thinking)\"\n"},
       {"(server_param (goal_width 14.02))", ST_ServerParam, ""},
       {"(player_param (player_types 18))", ST_PlayerParam, ""},
       {"(score 10 0 0)", ST_None, ""},
@@ -79,7 +81,7 @@ TEST(Parse, Reports) {
       {"(hear 5 referee training 1)", ST_Training, ""},
       {"(hear 5 online_coach_left (freeform \"x\"))", ST_CoachSound, ""},
       {"(hear 5 (p \"Opp\" 3) \"abc\")", ST_PlayerSound, ""},
-      {"", ST_None, "COACH ERROR: Sent an illegal message \"\n\"\n"},
+      {"", ST_None, "COACH ERROR: Sent an illegal message \"\"\n"},
   };
   for (const Case& c : cases) {
     Memory* m = BuildMemory();
@@ -274,13 +276,36 @@ TEST(Parse, OkLookBeginsCycleAtTimeZero) {
 TEST(Parse, PlayModeReachesTheNextCycle) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
-  Feed(m, "(see_global 40)");
-  Feed(m, "(hear 40 referee play_on)");
+  Feed(m, "(see_global 0)");
+  EXPECT_TRUE(m->mode_known);
+  Feed(m, "(hear 0 referee kick_off_l)");
   EXPECT_EQ(m->GetPlayMode(), PM_Before_Kick_Off);
-  Feed(m, "(see_global 41)");
-  EXPECT_EQ(m->GetPlayMode(), PM_Play_On);
+  Feed(m, "(see_global 1)");
+  EXPECT_EQ(m->GetPlayMode(), PM_Kick_Off_Left);
 }
 
+// A coach that joins a game under way (its first sight is not at time 0)
+// knows neither the play mode nor anything of it until the referee speaks;
+// a word that sets no mode does not tell it.
+TEST(Parse, PlayModeOfAGameUnderWayIsUnknownUntilTheRefereeSpeaks) {
+  Memory* m = BuildMemory();
+  ASSERT_NE(m, nullptr);
+  Feed(m, "(see_global 60)");
+  EXPECT_FALSE(m->mode_known);
+  EXPECT_TRUE(m->kicked_off);
+  EXPECT_EQ(m->GetPlayMode(), PM_No_Mode);
+  Feed(m, "(hear 61 referee yellow_card_r_4)");
+  Feed(m, "(see_global 61)");
+  EXPECT_FALSE(m->mode_known);
+  EXPECT_EQ(m->GetPlayMode(), PM_No_Mode);
+  Feed(m, "(hear 62 referee kick_in_r)");
+  EXPECT_TRUE(m->mode_known);
+  Feed(m, "(see_global 62)");
+  EXPECT_EQ(m->GetPlayMode(), PM_Kick_In_Right);
+}
+
+// Every word of the referee, today's among them; words the table does not
+// hold are reported whole and change nothing.
 TEST(Parse, RefereeWords) {
   const PlayMode kSame = PM_No_Mode_End;  // the mode set before each word
   struct Case {
@@ -294,49 +319,59 @@ TEST(Parse, RefereeWords) {
       {"before_kick_off", TS_None, PM_Before_Kick_Off, "", 0, 0, false},
       {"corner_kick_l", TS_None, PM_Corner_Kick_Left, "", 0, 0, false},
       {"corner_kick_r", TS_None, PM_Corner_Kick_Right, "", 0, 0, false},
-      {"corner_kick_x", TS_None, kSame, "corner_kick_?", 0, 0, false},
-      {"c", TS_None, kSame, "corner_kick_?", 0, 0, false},
       {"drop_ball", TS_None, PM_Drop_Ball, "", 0, 0, false},
       {"free_kick_l", TS_None, PM_Free_Kick_Left, "", 0, 0, false},
       {"free_kick_r", TS_None, PM_Free_Kick_Right, "", 0, 0, false},
       {"free_kick_fault_l", TS_None, kSame, "", 0, 0, false},
-      {"free_kick_", TS_None, kSame, "free_kick_?", 0, 0, false},
       {"foul_l", TS_None, kSame, "", 0, 0, false},
-      {"foul_charge_l", TS_None, kSame, "referee f..?", 0, 0, false},
-      {"f", TS_None, kSame, "referee f..?", 0, 0, false},
       {"goal_kick_l", TS_None, PM_Goal_Kick_Left, "", 0, 0, false},
       {"goal_kick_r", TS_None, PM_Goal_Kick_Right, "", 0, 0, false},
-      {"goal_kick", TS_None, kSame, "goal_kick_?", 0, 0, false},
       {"goalie_catch_ball_l", TS_None, PM_Free_Kick_Left, "", 0, 0, true},
       {"goalie_catch_ball_r", TS_None, PM_Free_Kick_Right, "", 0, 0, true},
-      {"goalie_catch_ball_x", TS_None, kSame, "goalie_catch_ball_?", 0, 0, true},
-      {"goalie", TS_None, kSame, "goalie_catch_ball_?", 0, 0, true},
       {"goal_l_1", TS_None, PM_Goal_Left, "", 0, 1, false},
       {"goal_r_1", TS_None, PM_Goal_Right, "", 0, 1, false},
       {"goal_l_1", TS_Left, PM_Goal_Left, "", 1, 0, false},
-      {"goal_r_1", TS_Left, PM_Goal_Right, "", 0, 1, false},
-      {"goal_l_1", TS_Right, PM_Goal_Left, "", 0, 1, false},
+      {"goal_r_12", TS_Left, PM_Goal_Right, "", 0, 1, false},
+      {"goal_l", TS_Right, PM_Goal_Left, "", 0, 1, false},
       {"goal_r_1", TS_Right, PM_Goal_Right, "", 1, 0, false},
-      {"goalx", TS_None, kSame, "referee g..?", 0, 0, false},
-      {"g", TS_None, kSame, "referee g..?", 0, 0, false},
       {"half_time", TS_None, PM_Before_Kick_Off, "", 0, 0, false},
       {"kick_in_l", TS_None, PM_Kick_In_Left, "", 0, 0, false},
       {"kick_in_r", TS_None, PM_Kick_In_Right, "", 0, 0, false},
-      {"kick_in", TS_None, kSame, "kick_in_?", 0, 0, false},
       {"kick_off_l", TS_None, PM_Kick_Off_Left, "", 0, 0, false},
       {"kick_off_r", TS_None, PM_Kick_Off_Right, "", 0, 0, false},
-      {"kick_off_", TS_None, kSame, "kick_off_?", 0, 0, false},
-      {"kickx", TS_None, kSame, "referee k..?", 0, 0, false},
       {"offside_l", TS_None, PM_Offside_Left, "", 0, 0, false},
       {"offside_r", TS_None, PM_Offside_Right, "", 0, 0, false},
-      {"offside", TS_None, kSame, "offside_?", 0, 0, false},
       {"play_on", TS_None, PM_Play_On, "", 0, 0, false},
       {"time_up", TS_None, PM_Time_Over, "", 0, 0, false},
       {"time_over", TS_None, kSame, "", 0, 0, false},
       {"time_extended", TS_None, PM_Before_Kick_Off, "", 0, 0, false},
-      {"timex", TS_None, kSame, "referee t..?", 0, 0, false},
-      {"yellow_card_l_5", TS_None, kSame, "Referee msg ????", 0, 0, false},
-      {"", TS_None, kSame, "Referee msg ????", 0, 0, false},
+      // Today's words.
+      {"foul_charge_l", TS_None, PM_Foul_Charge_Left, "", 0, 0, false},
+      {"foul_push_r", TS_None, PM_Foul_Push_Right, "", 0, 0, false},
+      {"foul_multiple_attack_l", TS_None, PM_Foul_Multiple_Attack_Left, "", 0, 0, false},
+      {"foul_ballout_r", TS_None, PM_Foul_Ballout_Right, "", 0, 0, false},
+      {"back_pass_r", TS_None, PM_Back_Pass_Right, "", 0, 0, false},
+      {"catch_fault_l", TS_None, PM_Catch_Fault_Left, "", 0, 0, false},
+      {"indirect_free_kick_l", TS_None, PM_Indirect_Free_Kick_Left, "", 0, 0, false},
+      {"illegal_defense_l", TS_None, PM_Illegal_Defense_Left, "", 0, 0, false},
+      {"penalty_kick_l", TS_None, PM_Penalty_Kick_Left, "", 0, 0, false},
+      {"penalty_setup_r", TS_None, PM_Penalty_Setup_Right, "", 0, 0, false},
+      {"penalty_score_l", TS_None, PM_Penalty_Score_Left, "", 0, 0, false},
+      {"first_half_over", TS_None, PM_First_Half_Over, "", 0, 0, false},
+      {"time_up_without_a_team", TS_None, PM_Time_Over, "", 0, 0, false},
+      {"yellow_card_l_5", TS_None, kSame, "", 0, 0, false},
+      {"red_card_r_11", TS_None, kSame, "", 0, 0, false},
+      {"penalty_winner_l", TS_None, kSame, "", 0, 0, false},
+      {"penalty_draw", TS_None, kSame, "", 0, 0, false},
+      {"penalty_onfield_r", TS_None, kSame, "", 0, 0, false},
+      // Words the table does not hold.
+      {"corner_kick_x", TS_None, kSame, "Referee msg ???? corner_kick_x", 0, 0, false},
+      {"goalie_catch_ball_x", TS_None, kSame, "Referee msg ???? goalie_catch_ball_x", 0, 0, false},
+      {"goal_l_", TS_None, kSame, "Referee msg ???? goal_l_", 0, 0, false},
+      {"goal_l_1x", TS_None, kSame, "Referee msg ???? goal_l_1x", 0, 0, false},
+      {"play_onx", TS_None, kSame, "Referee msg ???? play_onx", 0, 0, false},
+      {"kick", TS_None, kSame, "Referee msg ???? kick", 0, 0, false},
+      {"", TS_None, kSame, "Referee msg ???? ", 0, 0, false},
   };
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
@@ -354,6 +389,25 @@ TEST(Parse, RefereeWords) {
     EXPECT_EQ(m->their_goals, c.their_goals) << c.word;
     EXPECT_EQ(m->goalie_caught != 0, c.caught) << c.word;
   }
+}
+
+// Cards come from the referee's words and from the marks of a sight; a
+// red card sends the player off.
+TEST(Parse, CardsFromWordsAndSightMarks) {
+  Memory* m = BuildMemory();
+  ASSERT_NE(m, nullptr);
+  Feed(m, "(hear 100 referee yellow_card_l_5)");
+  EXPECT_EQ(m->cards[TS_Left][5], CARD_YELLOW);
+  EXPECT_FALSE(m->SentOff(TS_Left, 5));
+  Feed(m, "(hear 101 referee yellow_card_l_5)");
+  Feed(m, "(hear 101 referee red_card_l_5)");
+  EXPECT_TRUE(m->SentOff(TS_Left, 5));
+  Feed(m, "(hear 102 referee red_card_r_12)");  // no such player: nothing
+  Feed(m, "(see_global 103 ((p \"A\" 2) 1 2 0 0 0 0 k y) ((p \"B\" 3) 1 2 0 0 0 0 r) "
+          "((p \"B\" 4) 1 2 0 0 0 0 45 t))");
+  EXPECT_EQ(m->cards[TS_Left][2], CARD_YELLOW);
+  EXPECT_TRUE(m->SentOff(TS_Right, 3));
+  EXPECT_EQ(m->cards[TS_Right][4], 0);
 }
 
 TEST(Parse, TrainingAndOnlineCoachAreNotRead) {

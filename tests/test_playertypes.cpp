@@ -45,6 +45,22 @@ protected:
     sock = init_connection("127.0.0.1", server.port());
     ASSERT_GE(sock.socket_fd, 0);
     Mem->BeginNewCycle(0);
+    // As after a referee message: the coach knows the play mode.
+    Mem->mode_known = TRUE;
+  }
+
+  // The real types assigned before the kick-off, every change confirmed
+  // by the server, and the kick-off; the game then runs at the time.
+  void AssignAndConfirm(int time) {
+    for (const char* message : REAL_TYPES) StoreType(message);
+    testing::internal::CaptureStderr();
+    Mem->AssignPlayerTypes();
+    for (int n = 2; n <= 11; n++) Mem->TypeChangeConfirmed(n, Mem->assigned_type[n]);
+    Mem->NoteKickOff();
+    testing::internal::GetCapturedStderr();
+    server.ReceiveAllSentBy(&sock);
+    Mem->BeginNewCycle(time);
+    Mem->cur_time = time;
   }
 
   UdpPeer server;
@@ -60,7 +76,7 @@ TEST_F(PlayerTypes, ScoreLineOfOneType) {
   EXPECT_EQ("Type 0 :   100.0     -55.0      70      42 ", lines[0]);
 }
 
-TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedWithTwentyCommands) {
+TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
   for (const char* message : REAL_TYPES) StoreType(message);
   testing::internal::CaptureStderr();
   Mem->AssignPlayerTypes();
@@ -77,9 +93,8 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedWithTwentyCommands) {
       "Type 14 :   123.5     -76.0      61      23 ", "Type 15 :   139.5     -89.8      80      35 ",
       "Type 16 :   121.1     -69.9      64      29 ", "Type 17 :   120.0     -70.8      70      35 ",
   };
-  ASSERT_EQ(18u + 10u, err.size());
+  ASSERT_EQ(18u, err.size());
   for (int t = 0; t < NUM_PLAYER_TYPES; t++) EXPECT_EQ(score_lines[t], err[t]);
-  for (size_t i = 18; i < err.size(); i++) EXPECT_EQ("0) Coach Talks ", err[i]);
 
   // Scores 9, 12 and 10 lie within 0.012 of each other.
   const int order[NUM_PLAYER_TYPES] = {0, 5, 3, 15, 17, 1, 13, 9, 12, 10, 8, 16, 4, 6, 11, 14, 7, 2};
@@ -89,13 +104,22 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedWithTwentyCommands) {
   EXPECT_EQ(11, Mem->next_sub_type);
   EXPECT_TRUE(Mem->types_assigned);
 
-  std::vector<std::string> expected;
+  std::vector<std::string> changes, notices;
   for (int n = 2; n <= 11; n++) {
     std::string pair = std::to_string(n) + " " + std::to_string(assigned[n]);
-    expected.push_back(Datagram("(change_player_type " + pair + ")"));
-    expected.push_back(Datagram("(say (freeform \"(cp " + pair + ")\"))"));
+    changes.push_back(Datagram("(change_player_type " + pair + ")"));
+    notices.push_back(Datagram("(say (freeform \"(cp " + pair + ")\"))"));
   }
-  EXPECT_EQ(expected, server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(changes, server.ReceiveAllSentBy(&sock));
+  // Nothing is told before the server confirms; then each player once.
+  Mem->SayTypeNotices();
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+  for (int n = 2; n <= 11; n++) Mem->TypeChangeConfirmed(n, assigned[n]);
+  testing::internal::CaptureStderr();
+  Mem->SayTypeNotices();
+  Mem->SayTypeNotices();
+  EXPECT_EQ(10u, Lines(testing::internal::GetCapturedStderr()).size());
+  EXPECT_EQ(notices, server.ReceiveAllSentBy(&sock));
 }
 
 TEST_F(PlayerTypes, EqualScoresKeepTheTypesInOrder) {
@@ -107,9 +131,9 @@ TEST_F(PlayerTypes, EqualScoresKeepTheTypesInOrder) {
   const int assigned[PLAYER_ARRAY] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
   for (int n = 0; n < PLAYER_ARRAY; n++) EXPECT_EQ(assigned[n], Mem->assigned_type[n]) << n;
   std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
-  ASSERT_EQ(20u, sent.size());
+  ASSERT_EQ(10u, sent.size());
   EXPECT_EQ(Datagram("(change_player_type 2 7)"), sent[0]);
-  EXPECT_EQ(Datagram("(say (freeform \"(cp 11 3)\"))"), sent[19]);
+  EXPECT_EQ(Datagram("(change_player_type 11 3)"), sent[9]);
 }
 
 // Player 7 is the one tired player; r is his recovery, t the time.
@@ -148,18 +172,13 @@ TEST_F(PlayerTypes, SubstitutionRules) {
     Mem->DecideSubstitutions();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.substituted, (bool)Mem->sub_marked[7]);
-    EXPECT_EQ(c.subs_left - (c.substituted ? 1 : 0), Mem->subs_left);
+    // Only the server's answer spends a substitution.
+    EXPECT_EQ(c.subs_left, Mem->subs_left);
   }
 }
 
 TEST_F(PlayerTypes, OneTiredPlayerIsReplacedByTheNextTypeOfTheRanking) {
-  for (const char* message : REAL_TYPES) StoreType(message);
-  testing::internal::CaptureStderr();
-  Mem->AssignPlayerTypes();
-  testing::internal::GetCapturedStderr();
-  server.ReceiveAllSentBy(&sock);
-
-  Mem->cur_time = 1000;
+  AssignAndConfirm(1000);
   Mem->recovery[7] = 0.91f;
   Mem->stamina[7] = 500;
   testing::internal::CaptureStderr();
@@ -171,18 +190,23 @@ TEST_F(PlayerTypes, OneTiredPlayerIsReplacedByTheNextTypeOfTheRanking) {
             "******************************************\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 7 16)")}, server.ReceiveAllSentBy(&sock));
-  EXPECT_EQ(2, Mem->subs_left);
   EXPECT_EQ(12, Mem->next_sub_type);
   EXPECT_FALSE(Mem->sub_marked[7]);
+  // Until the server confirms, nothing has changed but the wait.
+  EXPECT_EQ(3, Mem->subs_left);
+  EXPECT_EQ(0.91f, Mem->recovery[7]);
+  EXPECT_EQ(16, Mem->pending_type[7]);
+  Mem->TypeChangeConfirmed(7, 16);
+  EXPECT_EQ(2, Mem->subs_left);
   EXPECT_EQ(1.0f, Mem->recovery[7]);
   EXPECT_EQ(Mem->stamina_max, Mem->stamina[7]);
+  EXPECT_EQ(16, Mem->player_type[7]);
+  EXPECT_EQ(-1, Mem->pending_type[7]);
 }
 
 TEST_F(PlayerTypes, MostTiredFirstTiesToTheLowerNumberAtMostThreeAndNeverTheGoalkeeper) {
-  for (const char* message : REAL_TYPES) StoreType(message);
+  AssignAndConfirm(1000);
   testing::internal::CaptureStderr();
-  Mem->AssignPlayerTypes();
-  Mem->cur_time = 1000;
   Mem->recovery[1] = 0.1f;
   Mem->recovery[8] = 0.6f;
   Mem->recovery[6] = 0.5f;
@@ -206,26 +230,37 @@ TEST_F(PlayerTypes, MostTiredFirstTiesToTheLowerNumberAtMostThreeAndNeverTheGoal
             server.ReceiveAllSentBy(&sock));
   EXPECT_EQ(14, Mem->next_sub_type);
 
-  // The budget is spent: player 11 stays however tired he gets.
+  // The budget is spent, by the changes asked for and then by the
+  // confirmed ones: player 11 stays however tired he gets.
   Mem->recovery[11] = 0.1f;
-  testing::internal::CaptureStderr();
-  Mem->DecideSubstitutions();
-  Mem->MakeSubstitutions();
-  EXPECT_EQ("", testing::internal::GetCapturedStderr());
-  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+  for (int confirm = 0; confirm < 2; confirm++) {
+    testing::internal::CaptureStderr();
+    Mem->DecideSubstitutions();
+    Mem->MakeSubstitutions();
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+    Mem->TypeChangeConfirmed(4, 16);
+    Mem->TypeChangeConfirmed(6, 4);
+    Mem->TypeChangeConfirmed(8, 6);
+  }
+  EXPECT_EQ(0, Mem->subs_left);
 }
 
-TEST_F(PlayerTypes, WithoutAnAssignmentSubstitutesGetTheDefaultType) {
+// Without a ranking only the default type is known, and the team holds it:
+// no substitute type is left, and nothing is asked that the server would
+// refuse.
+TEST_F(PlayerTypes, WithoutARankingNoSubstituteTypeIsLeft) {
+  Mem->NoteKickOff();
   Mem->cur_time = 1000;
   Mem->recovery[3] = 0.5f;
-  Mem->recovery[5] = 0.5f;
   testing::internal::CaptureStderr();
   Mem->DecideSubstitutions();
   Mem->MakeSubstitutions();
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ((std::vector<std::string>{Datagram("(change_player_type 3 0)"), Datagram("(change_player_type 5 0)")}),
-            server.ReceiveAllSentBy(&sock));
-  EXPECT_EQ(2, Mem->next_sub_type);
+  EXPECT_EQ("----- Left: 2 -> PlCand 3 Rec: 0.50\n"
+            "COACH ERROR: No player type left to substitute player 3\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
+  EXPECT_EQ(3, Mem->subs_left);
 }
 
 TEST_F(PlayerTypes, DeadBallSubstitutesTheTiredPlayersAtOnce) {
@@ -236,7 +271,9 @@ TEST_F(PlayerTypes, DeadBallSubstitutesTheTiredPlayersAtOnce) {
   Mem->play_mode = PM_Before_Kick_Off;
   Mem->BeginNewCycle(0);
   Mem->SetplaySightHandler();
-  EXPECT_EQ(20u, server.ReceiveAllSentBy(&sock).size());
+  EXPECT_EQ(10u, server.ReceiveAllSentBy(&sock).size());
+  for (int n = 2; n <= 11; n++) Mem->TypeChangeConfirmed(n, Mem->assigned_type[n]);
+  Mem->NoteKickOff();
 
   Mem->recovery[10] = 0.7f;
   Mem->play_mode = PM_Play_On;
@@ -247,6 +284,9 @@ TEST_F(PlayerTypes, DeadBallSubstitutesTheTiredPlayersAtOnce) {
   Mem->BeginNewCycle(1501);
   Mem->SetplaySightHandler();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 10 16)")}, server.ReceiveAllSentBy(&sock));
+  std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(Datagram("(change_player_type 10 16)"), sent.back());
+  Mem->TypeChangeConfirmed(10, 16);
   EXPECT_EQ(1.0f, Mem->recovery[10]);
 }

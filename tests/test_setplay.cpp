@@ -9,6 +9,8 @@
 #include "helpers/memory_fixture.h"
 #include "helpers/udp_peer.h"
 #include "parse/parse.h"
+#include "session/netif.h"
+#include "session/session.h"
 
 class Setplay : public testing::Test {
 protected:
@@ -18,6 +20,8 @@ protected:
     ASSERT_GE(sock.socket_fd, 0);
     Mem->my_side = TS_Left;
     Mem->their_side = TS_Right;
+    // As after a referee message: the coach knows the play mode.
+    Mem->mode_known = TRUE;
   }
 
   // One sight in the play mode, with own player 2 at (1, 1), and the
@@ -143,8 +147,13 @@ TEST_F(Setplay, TenthStoppageSightAfterADeadBallSaysTheWorldStateThenEveryTwenti
 // more sight of a goal kick.
 TEST_F(Setplay, EveryPlayModeIsNormalPlayADeadBallOrAnotherStoppage) {
   enum Group { NORMAL, DEAD, OTHER };
-  const Group groups[PM_COUNT] = {OTHER, OTHER, OTHER, NORMAL, DEAD,  DEAD,  DEAD, DEAD, DEAD,  DEAD,
-                                  DEAD,  DEAD,  OTHER, OTHER,  OTHER, OTHER, OTHER, DEAD, DEAD, OTHER};
+  const Group groups[PM_COUNT] = {
+      OTHER, OTHER, OTHER, NORMAL, DEAD,  DEAD,  DEAD,  DEAD,  DEAD,  DEAD,   // 0..9
+      DEAD,  DEAD,  OTHER, OTHER,  OTHER, OTHER, OTHER, DEAD,  DEAD,  OTHER,  // 10..19
+      OTHER, OTHER, OTHER, OTHER,  DEAD,  DEAD,  DEAD,  DEAD,  DEAD,  DEAD,   // 20..29: fouls from 24
+      DEAD,  DEAD,  DEAD,  DEAD,   DEAD,  DEAD,  DEAD,  DEAD,  DEAD,  DEAD,   // 30..39
+      OTHER, OTHER, OTHER, OTHER,  OTHER, OTHER, OTHER, OTHER, OTHER, OTHER,  // 40..49: penalties
+      DEAD,  DEAD,  OTHER};                                                   // illegal defence, end
   int time = 200;
   for (int mode = 0; mode < PM_COUNT; mode++) {
     SCOPED_TRACE(PlayModeName(mode));
@@ -175,9 +184,19 @@ TEST_F(Setplay, WorldStateOnlyInsideTheTimeWindow) {
   }
 }
 
+static void StoreEqualTypes(int count) {
+  for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
+    const float values[PLAYER_TYPE_VALUES] = {1.0f, 45, 0.4f, 5, 0.006f, 0.3f, 0.7f, 0.1f, 50, 1.0f, 0.6f};
+    for (int i = 0; i < PLAYER_TYPE_VALUES; i++) Mem->player_types[t][i] = values[i];
+  }
+  Mem->num_player_types = count;
+}
+
 TEST_F(Setplay, NothingIsSaidOrSubstitutedDuringPlayOn) {
-  Mem->types_assigned = TRUE;
+  Mem->kicked_off = TRUE;
+  StoreEqualTypes(NUM_PLAYER_TYPES);
   EXPECT_TRUE(Sight(600, PM_Free_Kick_Left).empty());
+  EXPECT_TRUE(Mem->types_assigned);
   // Three tired players and a tactic to tell.
   for (int n = 5; n <= 7; n++) Mem->recovery[n] = 0.5f;
   Mem->ChangeTactic(4);
@@ -191,21 +210,23 @@ TEST_F(Setplay, NothingIsSaidOrSubstitutedDuringPlayOn) {
   for (const std::string& datagram : sent) EXPECT_EQ(0u, datagram.find("(change_player_type "));
 }
 
-static void StoreEqualTypes(int count) {
-  for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
-    const float values[PLAYER_TYPE_VALUES] = {1.0f, 45, 0.4f, 5, 0.006f, 0.3f, 0.7f, 0.1f, 50, 1.0f, 0.6f};
-    for (int i = 0; i < PLAYER_TYPE_VALUES; i++) Mem->player_types[t][i] = values[i];
-  }
-  Mem->num_player_types = count;
+TEST_F(Setplay, EighteenthTypeIsRankedAtTheNextSightAndAskedForOnlyBeforeTheKickOff) {
+  StoreEqualTypes(17);
+  EXPECT_TRUE(Sight(0, PM_Before_Kick_Off).empty());
+  Mem->num_player_types = 18;
+  EXPECT_EQ(10u, Sight(0, PM_Before_Kick_Off).size());
+  EXPECT_TRUE(Mem->types_assigned);
+  // The changes wait for the server's answer: nothing is asked twice.
+  EXPECT_TRUE(Sight(0, PM_Before_Kick_Off).empty());
 }
 
-TEST_F(Setplay, EighteenthTypeDuringPlayOnIsAssignedAtTheNextSight) {
-  StoreEqualTypes(17);
+TEST_F(Setplay, TypesKnownOnlyAfterTheKickOffAreRankedAndNothingIsAsked) {
+  Mem->kicked_off = TRUE;
+  StoreEqualTypes(18);
   EXPECT_TRUE(Sight(300, PM_Play_On).empty());
-  Mem->num_player_types = 18;
-  EXPECT_EQ(20u, Sight(301, PM_Play_On).size());
   EXPECT_TRUE(Mem->types_assigned);
-  EXPECT_TRUE(Sight(302, PM_Play_On).empty());
+  EXPECT_EQ(5, Mem->type_order[5]);
+  EXPECT_TRUE(Sight(301, PM_Kick_In_Left).empty());
 }
 
 TEST_F(Setplay, MoreThanEighteenTypesAreNeverAssigned) {
@@ -214,15 +235,17 @@ TEST_F(Setplay, MoreThanEighteenTypesAreNeverAssigned) {
   EXPECT_FALSE(Mem->types_assigned);
 }
 
-// Messages as the server sends them, each handled as the session does:
-// parsed, and a sight followed by the coach's cycle.
+// Messages as the server sends them, each handled as the session handles a
+// datagram: the coach's changes of type are answered by the server, and
+// only what it confirmed is told to the players.
 TEST_F(Setplay, WholeCycleOnAStreamOfServerMessages) {
   Mem->my_side = Mem->their_side = TS_None;
+  Mem->mode_known = FALSE;
   auto receive = [](const std::string& message) {
-    char buffer[BUFSIZE];
-    snprintf(buffer, sizeof buffer, "%s\n", message.c_str());
+    char buffer[RECV_BUFSIZE];
+    snprintf(buffer, sizeof buffer, "%s", message.c_str());
     testing::internal::CaptureStderr();
-    if (Parse(buffer, Mem) == ST_Sight) Mem->SetplaySightHandler();
+    handle_datagram(buffer);
     testing::internal::GetCapturedStderr();
   };
   auto sight = [&receive](int time) {
@@ -237,11 +260,32 @@ TEST_F(Setplay, WholeCycleOnAStreamOfServerMessages) {
   sight(0);
   EXPECT_EQ(TS_Left, Mem->my_side);
   std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
-  ASSERT_EQ(20u, sent.size());
+  ASSERT_EQ(10u, sent.size());
   EXPECT_EQ(Datagram("(change_player_type 2 7)"), sent[0]);
-  EXPECT_EQ(Datagram("(say (freeform \"(cp 2 7)\"))"), sent[1]);
+  EXPECT_EQ(Datagram("(change_player_type 11 3)"), sent[9]);
 
-  receive("(hear 200 referee kick_off_l)");
+  // The server confirms all but player 11, who has not connected yet: he
+  // is asked again at the next sight, and only the others are told.
+  const int types[12] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
+  for (int n = 2; n <= 10; n++) {
+    std::string pair = std::to_string(n) + " " + std::to_string(types[n]);
+    receive("(change_player_type " + pair + ")");
+    receive("(ok change_player_type " + pair + ")");
+  }
+  receive("(warning no_such_player)");
+  sight(0);
+  sent = server.ReceiveAllSentBy(&sock);
+  ASSERT_EQ(10u, sent.size());
+  EXPECT_EQ(Datagram("(change_player_type 11 3)"), sent[0]);
+  EXPECT_EQ(Datagram("(say (freeform \"(cp 2 7)\"))"), sent[1]);
+  EXPECT_EQ(Datagram("(say (freeform \"(cp 10 2)\"))"), sent[9]);
+  receive("(ok say)");
+  receive("(change_player_type 11 3)");
+  receive("(ok change_player_type 11 3)");
+
+  receive("(hear 0 referee kick_off_l)");
+  sight(0);
+  EXPECT_EQ(std::vector<std::string>{Datagram("(say (freeform \"(cp 11 3)\"))")}, server.ReceiveAllSentBy(&sock));
   sight(200);
   receive("(hear 201 referee play_on)");
   for (int time = 201; time <= 205; time++) sight(time);
@@ -252,9 +296,15 @@ TEST_F(Setplay, WholeCycleOnAStreamOfServerMessages) {
   receive("(hear 209 referee kick_in_r)");
   sight(209);
   EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 7 11)")}, server.ReceiveAllSentBy(&sock));
+  EXPECT_EQ(3, Mem->subs_left);
+  receive("(change_player_type 7 11)");
+  receive("(ok change_player_type 7 11)");
+  EXPECT_EQ(2, Mem->subs_left);
+  EXPECT_EQ(1.0f, Mem->recovery[7]);
 
   receive("(hear 210 referee goal_kick_l)");
   for (int time = 210; time <= 219; time++) sight(time);
-  EXPECT_EQ(std::vector<std::string>{Datagram("(say (freeform \" (ws d2UkajUz)\"))")},
+  EXPECT_EQ((std::vector<std::string>{Datagram("(say (freeform \"(cp 7 11)\"))"),
+                                      Datagram("(say (freeform \" (ws d2UkajUz)\"))")}),
             server.ReceiveAllSentBy(&sock));
 }

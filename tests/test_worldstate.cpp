@@ -18,7 +18,11 @@ struct Placed {
 
 class WorldState : public testing::Test {
 protected:
-  void SetUp() override { ASSERT_NE(nullptr, BuildMemory()); }
+  void SetUp() override {
+    ASSERT_NE(nullptr, BuildMemory());
+    // As after a referee message: the coach knows the play mode.
+    Mem->mode_known = TRUE;
+  }
 
   void Sides(TeamSide mine) {
     Mem->my_side = mine;

@@ -17,6 +17,16 @@ typedef int Bool;
 // Sides of the field; TS_None marks an empty player slot or an unknown side.
 enum TeamSide { TS_Left = 0, TS_Right = 1, TS_Both = 2, TS_None = 4 };
 
+// ---- exit statuses of the program ----
+enum ExitStatus {
+  ES_Ok = 0,         // a session ran, or a game log was replayed to its end
+  ES_Setup = 1,      // the options or the memory do not allow a run
+  ES_NoLink = 2,     // unknown host, no socket, or the init request not sent
+  ES_Refused = 3,    // the server refused the init request
+  ES_NoAnswer = 4,   // the server never answered the init request
+  ES_BadLog = 5      // the game log cannot be opened or read
+};
+
 // ---- error reporting ----
 // Writes "COACH ERROR: <msg>\n" to standard error. The formatted forms cut
 // their text at 99 characters.

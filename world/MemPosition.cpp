@@ -150,8 +150,8 @@ static bool SameTeamName(const char* team, const char* stored, size_t capacity) 
   return strncasecmp(team, stored, capacity - 1) == 0;
 }
 
-void PositionInfo::SetPlayerInfo(const char* team, int number, Vector pos, Vector vel, float body_angle,
-                                 float neck_angle) {
+TeamSide PositionInfo::SetPlayerInfo(const char* team, int number, Vector pos, Vector vel, float body_angle,
+                                     float neck_angle) {
   TeamSide side;
   if (SameTeamName(team, left_team_name, sizeof(left_team_name))) {
     side = TS_Left;
@@ -165,9 +165,10 @@ void PositionInfo::SetPlayerInfo(const char* team, int number, Vector pos, Vecto
     side = TS_Right;
   } else {
     my_error("Told to set player for team that does not exist!");
-    return;
+    return TS_None;
   }
   SetPlayerInfo(side, number, pos, vel, body_angle, neck_angle);
+  return side;
 }
 
 int PositionInfo::GetTime() { return current_cycle != nullptr ? current_cycle->time : 0; }

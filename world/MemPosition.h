@@ -67,7 +67,8 @@ public:
   void BeginNewCycle(int time);
   void SetBallInfo(Vector pos, Vector vel);
   void SetPlayerInfo(TeamSide side, int number, Vector pos, Vector vel, float body_angle, float neck_angle);
-  void SetPlayerInfo(const char* team, int number, Vector pos, Vector vel, float body_angle, float neck_angle);
+  // Returns the side of the team, or TS_None when the player was dropped.
+  TeamSide SetPlayerInfo(const char* team, int number, Vector pos, Vector vel, float body_angle, float neck_angle);
 
   int GetTime();
   PlayMode GetPlayMode();

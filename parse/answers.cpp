@@ -1,0 +1,99 @@
+// The server's answers to the coach's commands, and its notices of
+// changed player types.
+#include <cstring>
+
+#include "coach/MemCoach.h"
+#include "parse/parse.h"
+
+namespace {
+
+// The word at p, up to a blank, a parenthesis or the end, copied into out.
+const char* CopyWord(const char* p, char* out, size_t size) {
+  size_t n = strcspn(p, " ()\n");
+  CopyText(out, n + 1 < size ? n + 1 : size, p);
+  return p + n;
+}
+
+bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+// The kind of command that an (ok WORD ...) answers; CK_Other for a word
+// that answers none of the coach's commands.
+CommandKind KindOfOk(const char* word) {
+  if (strcmp(word, "change_player_type") == 0) return CK_Change;
+  if (strcmp(word, "say") == 0) return CK_Say;
+  if (strcmp(word, "eye") == 0) return CK_Eye;
+  if (strcmp(word, "ear") == 0) return CK_Ear;
+  if (strcmp(word, "check_ball") == 0) return CK_CheckBall;
+  return CK_Other;
+}
+
+// The kind of command that a warning or an error refuses: a change of
+// type, a say, any command (the oldest), or none at all (a remark that
+// comes beside the command's own answer).
+enum Refused { RF_Change, RF_Say, RF_Any, RF_None };
+
+Refused RefusedBy(const char* reason) {
+  static const char* const kChange[] = {"cannot_sub_while_playon", "no_subs_left", "no_left_of_that_type",
+                                        "no_such_player", "cannot_sub_while_penalty_shootouts",
+                                        "out_of_range_player_type", "max_of_that_type_on_field",
+                                        "no_team_found", "only_before_kick_off"};
+  for (const char* r : kChange)
+    if (strcmp(reason, r) == 0) return RF_Change;
+  if (StartsWith(reason, "cannot_say") || StartsWith(reason, "said_") || strcmp(reason, "could_not_parse_say") == 0)
+    return RF_Say;
+  if (strcmp(reason, "message_not_null_terminated") == 0 || strcmp(reason, "compression_unsupported") == 0)
+    return RF_None;
+  return RF_Any;
+}
+
+bool TakeRefused(CommandQueue* queue, Refused refused, SentCommand* out) {
+  switch (refused) {
+    case RF_Change: return queue->Take(CK_Change, out);
+    case RF_Say: return queue->Take(CK_Say, out);
+    case RF_Any: return queue->TakeOldest(out);
+    case RF_None: return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Parse_Answer(char* message, CoachInfo* coach) {
+  const char* p = message + strnlen(message, 1);
+  char answer[16];
+  p = CopyWord(p, answer, sizeof answer);  // ok, warning or error
+  if (*p == ' ') p++;
+  char word[64];
+  p = CopyWord(p, word, sizeof word);
+  SentCommand command;
+  if (strcmp(answer, "ok") == 0) {
+    CommandKind kind = KindOfOk(word);
+    if (kind != CK_Other) coach->sent_commands.Take(kind, &command);
+    // A confirmed change holds whether or not its command is still known.
+    if (kind == CK_Change) {
+      char* cursor = const_cast<char*>(p);
+      int number = get_int(&cursor);
+      int type = get_int(&cursor);
+      coach->TypeChangeConfirmed(number, type);
+    }
+    return;
+  }
+  if (TakeRefused(&coach->sent_commands, RefusedBy(word), &command)) {
+    my_error("Server %s %s to %s", answer, word, command.text);
+    if (command.kind == CK_Change) coach->TypeChangeRefused(command.number, command.type, word);
+    if (command.kind == CK_Say) coach->SayRefused(command.text, word);
+  } else {
+    my_error("Server %s %s", answer, word);
+  }
+}
+
+void Parse_Change_Notice(char* message, CoachInfo* coach) {
+  char* cursor = message + strnlen(message, strlen("(change_player_type"));
+  int number = get_int(&cursor);
+  while (*cursor == ' ') cursor++;
+  if (*cursor == ')' || *cursor == '\n' || *cursor == '\0') {
+    coach->OpponentTypeChanged(number);
+    return;
+  }
+  coach->TypeChangeConfirmed(number, get_int(&cursor));
+}

@@ -1,0 +1,95 @@
+// The server's play modes, their names, and what each one means for the
+// coach's work.
+#ifndef SESSION_PLAYMODE_H
+#define SESSION_PLAYMODE_H
+
+#include "utils/utils.h"
+
+// The server's play modes, numbered as the server numbers them (and as its
+// game logs store them). A 32-bit value; PM_No_Mode_End marks the end.
+typedef enum _PlayMode : int {
+  PM_No_Mode = 0,
+  PM_Before_Kick_Off = 1,
+  PM_Time_Over = 2,
+  PM_Play_On = 3,
+  PM_Kick_Off_Left = 4,
+  PM_Kick_Off_Right = 5,
+  PM_Kick_In_Left = 6,
+  PM_Kick_In_Right = 7,
+  PM_Free_Kick_Left = 8,
+  PM_Free_Kick_Right = 9,
+  PM_Corner_Kick_Left = 10,
+  PM_Corner_Kick_Right = 11,
+  PM_Goal_Kick_Left = 12,
+  PM_Goal_Kick_Right = 13,
+  PM_Goal_Left = 14,
+  PM_Goal_Right = 15,
+  PM_Drop_Ball = 16,
+  PM_Offside_Left = 17,
+  PM_Offside_Right = 18,
+  PM_Penalty_Kick_Left = 19,
+  PM_Penalty_Kick_Right = 20,
+  PM_First_Half_Over = 21,
+  PM_Pause = 22,
+  PM_Human_Judge = 23,
+  PM_Foul_Charge_Left = 24,
+  PM_Foul_Charge_Right = 25,
+  PM_Foul_Push_Left = 26,
+  PM_Foul_Push_Right = 27,
+  PM_Foul_Multiple_Attack_Left = 28,
+  PM_Foul_Multiple_Attack_Right = 29,
+  PM_Foul_Ballout_Left = 30,
+  PM_Foul_Ballout_Right = 31,
+  PM_Back_Pass_Left = 32,
+  PM_Back_Pass_Right = 33,
+  PM_Free_Kick_Fault_Left = 34,
+  PM_Free_Kick_Fault_Right = 35,
+  PM_Catch_Fault_Left = 36,
+  PM_Catch_Fault_Right = 37,
+  PM_Indirect_Free_Kick_Left = 38,
+  PM_Indirect_Free_Kick_Right = 39,
+  PM_Penalty_Setup_Left = 40,
+  PM_Penalty_Setup_Right = 41,
+  PM_Penalty_Ready_Left = 42,
+  PM_Penalty_Ready_Right = 43,
+  PM_Penalty_Taken_Left = 44,
+  PM_Penalty_Taken_Right = 45,
+  PM_Penalty_Miss_Left = 46,
+  PM_Penalty_Miss_Right = 47,
+  PM_Penalty_Score_Left = 48,
+  PM_Penalty_Score_Right = 49,
+  PM_Illegal_Defense_Left = 50,
+  PM_Illegal_Defense_Right = 51,
+  PM_No_Mode_End = 52
+} PlayMode;
+
+#define PM_COUNT (PM_No_Mode_End + 1)
+extern const char* const PmodeStrings[PM_COUNT];
+// The name of a play mode; the empty text for any value outside the table.
+const char* PlayModeName(int mode);
+
+// Who has the ball when a play mode begins.
+enum Restart {
+  RS_Unchanged,  // possession stays as it was
+  RS_Left,
+  RS_Right,
+  RS_Both,       // a drop ball: nobody
+  RS_ByHalf,     // before a kick-off: the side that kicks off in this half
+  RS_Play        // the ball is in play: possession follows the kicks
+};
+
+// What a play mode means for the coach.
+struct PlayModeInfo {
+  // A dead ball at which a substitution may be made (and the tactic told);
+  // it also starts the count of sights towards the next world state.
+  bool substitution;
+  // A sight in this mode counts towards a world-state broadcast.
+  bool broadcast;
+  Restart restart;
+};
+
+// The table entry of a mode; a value outside the table is a stoppage with
+// possession unchanged, like mode 0.
+const PlayModeInfo& PlayModeOf(int mode);
+
+#endif
