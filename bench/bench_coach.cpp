@@ -12,11 +12,12 @@
 #include "options/Memory.h"
 #include "parse/parse.h"
 #include "session/netif.h"
+#include "session/session.h"
 
 namespace {
 
 
-char sight[BUFSIZE];
+char sight[RECV_BUFSIZE];
 size_t sight_length;
 size_t time_offset;
 
@@ -34,7 +35,7 @@ void BuildSight() {
                     number == 1 ? " goalie" : "", x, y, 10 * number - 90, 5 * number - 30);
     }
   }
-  n += snprintf(sight + n, sizeof(sight) - n, ")\n");
+  n += snprintf(sight + n, sizeof(sight) - n, ")");
   sight_length = (size_t)n;
 }
 
@@ -45,13 +46,13 @@ void SetTime(char* text, int time) {
   }
 }
 
+// One datagram through the session's datagram step.
 void Feed(const char* text) {
-  static char buffer[BUFSIZE];
-  size_t length = strnlen(text, BUFSIZE - 2);
+  static char buffer[RECV_BUFSIZE];
+  size_t length = strnlen(text, MAX_RECEIVE);
   memcpy(buffer, text, length);
-  buffer[length] = '\n';
-  buffer[length + 1] = '\0';
-  if (Parse(buffer, Mem) == ST_Sight) Mem->SetplaySightHandler();
+  buffer[length] = '\0';
+  handle_datagram(buffer);
 }
 
 // A coach in play_on with its side known and the types assigned. The
@@ -80,13 +81,13 @@ void SteadyState() {
 
 void BM_SightThroughCoachCycle(benchmark::State& state) {
   SteadyState();
-  static char buffer[BUFSIZE];
+  static char buffer[RECV_BUFSIZE];
   int time = 3;
   for (auto _ : state) {
     SetTime(sight, time);
     time = time < 99999 ? time + 1 : 3;
     memcpy(buffer, sight, sight_length + 1);
-    if (Parse(buffer, Mem) == ST_Sight) Mem->SetplaySightHandler();
+    handle_datagram(buffer);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

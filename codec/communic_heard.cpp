@@ -39,6 +39,10 @@ void parse_world_status2002(int number, char* payload) {
   if (!alphanum2longlong(payload, &value)) return;
   if (value % 8 != 0) return;  // not a status report
   if (number < FIRST_NUMBER || number > LAST_NUMBER) return;
+  // A report heard within two cycles after the server changed the player
+  // may have been written before the change, about the player who left.
+  int changed_at = Mem->changed_at[number];
+  if (changed_at >= 0 && (long long)Mem->GetTime() - changed_at <= 2) return;
   Mem->recovery[number] = (float)((double)((value >> 7) % 11) / 11.0 * 0.5 + 0.5);
   Mem->stamina[number] = (float)((double)((value >> 3) % 16) * 0.0625 * Mem->stamina_max);
 }

@@ -14,8 +14,8 @@
 #include "helpers/memory_fixture.h"
 #include "helpers/player_types.h"
 #include "helpers/udp_peer.h"
-#include "parse/parse.h"
 #include "session/netif.h"
+#include "session/session.h"
 
 static std::atomic<long> allocations{0};
 
@@ -45,11 +45,10 @@ namespace {
 
 // Hands one datagram to the coach as the SIGIO handler does.
 void Deliver(const char* text) {
-  size_t length = strnlen(text, BUFSIZE - 2);
+  size_t length = strnlen(text, MAX_RECEIVE);
   memcpy(recvbuf, text, length);
-  recvbuf[length] = '\n';
-  recvbuf[length + 1] = '\0';
-  if (Parse(recvbuf, Mem) == ST_Sight) Mem->SetplaySightHandler();
+  recvbuf[length] = '\0';
+  handle_datagram(recvbuf);
 }
 
 // A sight of both teams at the given time, the ball rolling under decay.
@@ -76,10 +75,22 @@ TEST(Allocation, NoneOnceTheCoachRuns) {
   testing::internal::CaptureStderr();
   long before = allocations.load();
 
+  Deliver("(server_param (audio_cut_dist 50)(ball_decay 0.94)(ball_rand 0.05)(goal_width 14.02)(half_time 300)"
+          "(landmark_file \"~/.rcssserver-landmark.xml\")(send_vi_step 100)(simulator_step 100)(stamina_max 8000))");
+  Deliver("(player_param (player_types 18)(pt_max 1)(subs_max 3))");
   for (const char* type : REAL_TYPES) Deliver(type);
   int time = 0;
   float x = 0, v = 0;
-  DeliverSight(time++, x, v);  // before the kick-off: the types are assigned
+  DeliverSight(time++, x, v);  // before the kick-off: the types are asked for
+  static char answer[64];
+  for (int n = 2; n <= 11; n++) {
+    snprintf(answer, sizeof answer, "(change_player_type %d %d)", n, Mem->assigned_type[n]);
+    Deliver(answer);
+    snprintf(answer, sizeof answer, "(ok change_player_type %d %d)", n, Mem->assigned_type[n]);
+    Deliver(answer);
+  }
+  Deliver("(warning no_such_player)");
+  Deliver("(change_player_type 5)");
   Deliver("(hear 0 referee kick_off_l)");
   DeliverSight(time++, x, v);
   for (int round = 0; round < 6; round++) {
@@ -98,6 +109,8 @@ TEST(Allocation, NoneOnceTheCoachRuns) {
   }
   Deliver("(ok say)");
   Deliver("(error unknown_command)");
+  Deliver("(warning no_subs_left)");
+  Deliver("(think)");
   Mem->SendCoachMessage();
 
   long counted = allocations.load() - before;
