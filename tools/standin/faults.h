@@ -87,7 +87,8 @@ inline int make_garbage(Rng& rng, const Originals& o, Bytes& out) {
   return kind;
 }
 
-// Objects that no sight of a coach holds, as padding.
+// Objects that no sight of a coach holds, as padding, then blanks up to
+// the length until.
 inline void put_padding(Rng& rng, size_t until, Bytes& out) {
   char object[48];
   while (out.len + sizeof object < until) {
@@ -95,6 +96,7 @@ inline void put_padding(Rng& rng, size_t until, Bytes& out) {
                   rng.below(105) - 52, rng.below(68) - 34);
     out.put(object);
   }
+  while (out.len < until && out.len < sizeof out.b) out.b[out.len++] = ' ';
 }
 
 // One datagram of 3000 to 8000 bytes, of a kind drawn at random: the
