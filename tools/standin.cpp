@@ -2,13 +2,18 @@
 // online coach sees it, on 127.0.0.1 over UDP. It plays a scripted, seeded
 // match of two teams of eleven and serves one online coach: the init
 // exchange (the reply comes from a fresh port, as every later datagram),
-// the parameters and the 18 player types, global sights every --step ms
-// after (eye on), referee messages, the status reports of the coached
-// players, and answers to the coach's commands like today's server. It is
-// an implementation of the protocol of its own; it shares no code with the
-// coach. On request it also tests the coach with faults: garbage and
-// oversized datagrams from the session's port, a flood from another
-// address, silence in the middle of the match.
+// today's parameters and the 18 player types (standin/params.h), global
+// sights every --step ms after (eye on), referee messages, the status
+// reports of the coached players, and answers to the coach's commands like
+// today's server, whose rules on player types it keeps (standin/roster.h):
+// its own assignment of types at the first kick-off, pt_max and subs_max.
+// On request it runs in synch mode ((think) and (done)), lets the coach
+// join a match under way, and tells today's referee words (fouls, cards, a
+// back pass, a catch fault). It is an implementation of the protocol of
+// its own; it shares no code with the coach. On request it also tests the
+// coach with faults: garbage and oversized datagrams from the session's
+// port, a flood or a stranger from another address, silence in the middle
+// of the match.
 //
 // Command line: see usage() below (standin --help).
 //
@@ -18,7 +23,9 @@
 //
 // Exit status: 0 when the match was played to its end; 1 when no coach
 // connected within --init-timeout; 2 for a bad command line or a setup
-// failure (socket, record or log file).
+// failure (socket, record or log file); 3 in synch mode when the coach
+// missed 20 cycles in a row ("Waiting too long for clients! Exiting" on
+// standard error, as today's server).
 //
 // The record (--record FILE): one line per event, fields separated by one
 // blank, MS = milliseconds since the stand-in started, CYCLE = the match's
@@ -29,10 +36,26 @@
 //        AT: "init" (the online-coach port) or "game" (the fresh port of
 //        the session); FROM: the sender's port; LEN: the datagram's length
 //        in bytes; Z: "z" when its last byte is a zero byte, "-" when not;
-//        TEXT: the datagram without that last zero byte (at most 8191
+//        TEXT: the datagram without that last zero byte (at most 8192
 //        bytes of it), the rest of the line, with every byte outside
 //        0x20..0x7e and the backslash written as \xHH.
 //   answer MS CYCLE TEXT        the answer sent to a command
+//   notice MS CYCLE TEXT        a (change_player_type N T) or
+//        (change_player_type N) notice sent (protocol 7 and later): the
+//        server's assignment at the first kick-off, the types on the field
+//        when a coach joins late, and a change of the coach's that was
+//        taken; that notice goes out just before its answer, and its line
+//        follows the answer's line
+//   report MS CYCLE NUMBER WRITTEN_CYCLE RECOVERY_LEVEL STAMINA_LEVEL
+//        a coached player's status report sent, written in WRITTEN_CYCLE
+//        (earlier with --report-delay), with the levels that it tells
+//        (recovery = 0.5 + RECOVERY_LEVEL / 22, stamina = STAMINA_LEVEL / 16
+//        of the maximum)
+//   card MS CYCLE SIDE NUMBER yellow|red   a card shown (SIDE: l or r)
+//   join MS CYCLE MODE          a coach that joins late (--join-at) joins:
+//        the init answer follows
+//   think MS CYCLE WAIT_US done|missed     synch mode: how long the coach
+//        took to answer (think) with (done), or the wait that ran out
 //   referee MS CYCLE WORD       a referee message sent
 //   tired MS CYCLE NUMBER LEVEL a coached player's recovery level falls
 //                               (recovery = 0.5 + LEVEL / 22)
@@ -51,6 +74,8 @@
 //        sight-behind-padding, long-hear, long-random
 //   flood MS CYCLE N SENT       N datagrams sent to the coach from 127.0.0.2
 //                               (--flood); SENT of them went out whole
+//   stranger MS CYCLE N         at the end of lingering: N referee messages
+//                               sent to the coach from 127.0.0.2 (--stranger)
 // A datagram that arrives at the online-coach port after the session began
 // is recorded with AT "init" and not answered: every command after the
 // init request belongs at the fresh port.
@@ -63,6 +88,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -76,6 +102,7 @@
 #include "standin/gamelog.h"
 #include "standin/match.h"
 #include "standin/messages.h"
+#include "standin/roster.h"
 
 using namespace standin;
 
@@ -98,12 +125,24 @@ struct Options {
   int end_sights = 10;
   int init_timeout_s = 30;
   int linger_ms = 0;
-  double ball_decay = 0.96;
+  double ball_decay = 0.94;
   int garbage = 0;
   int oversize = 0;
   int flood = 0;
   int silent_at = 0;
+  int report_every = 10;
+  int report_delay = 0;
+  bool absent[kTeamSize + 1] = {};
+  int join_at = -1;
+  int join_in = 0;  // JI_*
+  bool todays_words = false;
+  int red_card = 0;
+  bool synch = false;
+  int synch_wait_ms = 1250;
+  int stranger_ms = 0;
 };
+
+enum JoinIn { JI_Any, JI_Play, JI_Stoppage };
 
 void usage(FILE* out) {
   std::fprintf(out,
@@ -114,12 +153,14 @@ void usage(FILE* out) {
       "  --team NAME       coached team's name (default: the name in the init request);\n"
       "                    the other team is Rivals\n"
       "  --step MS         milliseconds between sights (default 100)\n"
-      "  --cycles N        length of the match in cycles, half time at N/2 (default 600,\n"
-      "                    the least that holds the whole story)\n"
+      "  --cycles N        length of the match in cycles, a multiple of 20, half time at\n"
+      "                    N/2, announced as half_time N/20 s (default 600, which holds\n"
+      "                    most of the story; 1200 holds all of it, today's words too)\n"
       "  --seed N          seed of the scripted match (default 1)\n"
       "  --pre-kickoff N   sights before the first kick-off (default 20)\n"
       "  --end-sights N    sights at time over before falling silent (default 10)\n"
-      "  --ball-decay D    a free ball's speed factor per cycle (default 0.96)\n"
+      "  --ball-decay D    a free ball's speed factor per cycle, also announced as\n"
+      "                    ball_decay (default 0.94, today's server's)\n"
       "  --refuse-old      refuse protocol versions below 7 with (error illegal_client_version)\n"
       "  --init-timeout S  give up when no coach connected within S seconds\n"
       "                    (default 30; 0: wait for ever)\n"
@@ -133,6 +174,33 @@ void usage(FILE* out) {
       "  --summary         print a summary at the end\n"
       "  --log FILE        write the match as a game log\n"
       "  --log-version V   1 (2052-byte records) or 2 (default 2)\n"
+      "The coached players and the story:\n"
+      "  --report-every K  each coached player writes a status report every K sights\n"
+      "                    (1..100, default 10)\n"
+      "  --report-delay N  a report reaches the coach N cycles (steps of the server,\n"
+      "                    one a sight, also while the clock stands) after it was\n"
+      "                    written, telling the player's state then (0..10, default 0)\n"
+      "  --absent LIST     coached players (uniform numbers 2..11, comma-separated) who\n"
+      "                    connect only after half of the sights before the kick-off:\n"
+      "                    until then not in the sights, silent, no such player\n"
+      "  --todays-words    today's referee words in the story: an opponent's foul with a\n"
+      "                    yellow card and a free kick, an opponents' back pass caught by\n"
+      "                    their goalkeeper and an indirect free kick, a catch fault of\n"
+      "                    the coached goalkeeper; cards show in sights of protocol 14+\n"
+      "  --red-card N      also a foul by coached field player N (2..11) and a red card:\n"
+      "                    he walks off the field and reports as a tired player (implies\n"
+      "                    --todays-words)\n"
+      "The session:\n"
+      "  --join-at C       the coach joins late: at its init request the match is first\n"
+      "                    played without it, sending nothing, until cycle C; then the\n"
+      "                    init is answered, and the types that are not the default told\n"
+      "  --join-in play|stoppage  with --join-at: go on until the ball is in play, or\n"
+      "                    until it is not (and the match has begun)\n"
+      "  --synch           synch mode: after each sight to a coach whose eye is on, send\n"
+      "                    (think) and wait for (done); the next cycle starts as soon as\n"
+      "                    it comes (--step paces only cycles without a sight)\n"
+      "  --synch-wait MS   how long to wait for (done) (default 1250); after 20 cycles\n"
+      "                    missed in a row, exit with status 3\n"
       "Faults, drawn from the seed (the match stays the same):\n"
       "  --garbage N       after every N-th sight, a garbage datagram from the session's\n"
       "                    port: random bytes, an empty datagram, a cut-short copy of a\n"
@@ -143,9 +211,13 @@ void usage(FILE* out) {
       "                    player's message, random bytes)\n"
       "  --flood N         a quarter into the match, N datagrams to the coach from\n"
       "                    127.0.0.2, from the online-coach port's number\n"
+      "  --stranger MS     once fallen silent, while lingering, a referee message to the\n"
+      "                    coach every MS ms from 127.0.0.2, from the online-coach port's\n"
+      "                    number\n"
       "  --help            this text\n"
       "Prints \"port N\" on standard output when it listens. Exit status: 0 match played,\n"
-      "1 no coach connected, 2 bad options or setup failure.\n");
+      "1 no coach connected, 2 bad options or setup failure, 3 synch mode: the coach\n"
+      "missed 20 cycles in a row.\n");
 }
 
 bool parse_long(const char* text, long lo, long hi, long* out) {
@@ -158,11 +230,29 @@ bool parse_long(const char* text, long lo, long hi, long* out) {
   return true;
 }
 
+// "N,N,...": uniform numbers of coached field players, each at most once.
+bool parse_numbers(const char* text, bool* out) {
+  const char* p = text;
+  for (;;) {
+    char item[8];
+    size_t n = std::strcspn(p, ",");
+    if (n == 0 || n >= sizeof item) return false;
+    std::memcpy(item, p, n);
+    item[n] = '\0';
+    long v;
+    if (!parse_long(item, 2, kTeamSize, &v) || out[v]) return false;
+    out[v] = true;
+    if (p[n] == '\0') return true;
+    p += n + 1;
+  }
+}
+
 // Returns 0 to go on, 1 for --help, 2 for a bad command line.
 int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
-         O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD };
+         O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
+         O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -187,6 +277,16 @@ int parse_options(int argc, char** argv, Options& o) {
       {"garbage", required_argument, nullptr, O_GARBAGE},
       {"oversize", required_argument, nullptr, O_OVERSIZE},
       {"flood", required_argument, nullptr, O_FLOOD},
+      {"report-every", required_argument, nullptr, O_REPORT_EVERY},
+      {"report-delay", required_argument, nullptr, O_REPORT_DELAY},
+      {"absent", required_argument, nullptr, O_ABSENT},
+      {"join-at", required_argument, nullptr, O_JOIN_AT},
+      {"join-in", required_argument, nullptr, O_JOIN_IN},
+      {"todays-words", no_argument, nullptr, O_TODAYS},
+      {"red-card", required_argument, nullptr, O_RED},
+      {"synch", no_argument, nullptr, O_SYNCH},
+      {"synch-wait", required_argument, nullptr, O_SYNCH_WAIT},
+      {"stranger", required_argument, nullptr, O_STRANGER},
       {nullptr, 0, nullptr, 0}};
   int c;
   long v;
@@ -208,7 +308,11 @@ int parse_options(int argc, char** argv, Options& o) {
         break;
       }
       case O_STEP: ok = parse_long(optarg, 1, 10000, &v); o.step_ms = (int)v; break;
-      case O_CYCLES: ok = parse_long(optarg, 20, 30000, &v); o.cycles = (int)v; break;
+      case O_CYCLES:
+        // A multiple of 20: half time is a whole number of seconds of 10 cycles.
+        ok = parse_long(optarg, 20, 30000, &v) && v % 20 == 0;
+        o.cycles = (int)v;
+        break;
       case O_SEED: ok = parse_long(optarg, 0, 2147483647L, &v); o.seed = (unsigned long long)v; break;
       case O_PRE: ok = parse_long(optarg, 0, 10000, &v); o.pre_kickoff = (int)v; break;
       case O_END: ok = parse_long(optarg, 1, 10000, &v); o.end_sights = (int)v; break;
@@ -232,6 +336,23 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_GARBAGE: ok = parse_long(optarg, 1, 10000, &v); o.garbage = (int)v; break;
       case O_OVERSIZE: ok = parse_long(optarg, 1, 10000, &v); o.oversize = (int)v; break;
       case O_FLOOD: ok = parse_long(optarg, 1, 100000, &v); o.flood = (int)v; break;
+      case O_REPORT_EVERY: ok = parse_long(optarg, 1, 100, &v); o.report_every = (int)v; break;
+      case O_REPORT_DELAY: ok = parse_long(optarg, 0, 10, &v); o.report_delay = (int)v; break;
+      case O_ABSENT: ok = parse_numbers(optarg, o.absent); break;
+      case O_JOIN_AT: ok = parse_long(optarg, 0, 30000, &v); o.join_at = (int)v; break;
+      case O_JOIN_IN:
+        ok = std::strcmp(optarg, "play") == 0 || std::strcmp(optarg, "stoppage") == 0;
+        o.join_in = optarg[0] == 'p' ? JI_Play : JI_Stoppage;
+        break;
+      case O_TODAYS: o.todays_words = true; break;
+      case O_RED:
+        ok = parse_long(optarg, 2, kTeamSize, &v);
+        o.red_card = (int)v;
+        o.todays_words = true;
+        break;
+      case O_SYNCH: o.synch = true; break;
+      case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
+      case O_STRANGER: ok = parse_long(optarg, 1, 60000, &v); o.stranger_ms = (int)v; break;
       default: ok = false;
     }
     if (!ok) {
@@ -249,6 +370,10 @@ int parse_options(int argc, char** argv, Options& o) {
   }
   if (optind < argc) {
     std::fprintf(stderr, "standin: unexpected argument %s\n", argv[optind]);
+    return 2;
+  }
+  if (o.join_in != JI_Any && o.join_at < 0) {
+    std::fprintf(stderr, "standin: --join-in needs --join-at\n");
     return 2;
   }
   return 0;
@@ -275,6 +400,13 @@ struct Event {
   int cycle;
   char word[24];
 };
+// A status report written, waiting until it is due.
+struct Pending {
+  Said said;
+  long long due;  // the match's step
+};
+const int kMaxPending = 160;
+const int kMaxWaits = 1 << 16;
 
 struct Server {
   Options opt;
@@ -289,10 +421,22 @@ struct Server {
   FILE* record;
   GameLog log;
   char coach_tag[40];  // how the game log names the coach
-  int type_of[kTeamSize + 1];
-  int subs_made;
-  unsigned char buf[8192];
+  Roster roster;
+  bool assigned;  // the server's assignment at the first kick-off is done
+  Assigned kickoff[kTeamSize];  // its changes of the coached team's types
+  int nkickoff;
+  bool joined_late;
+  unsigned char buf[8193];  // a datagram of up to 8192 bytes and a zero byte
   Text out;
+  Pending pending[kMaxPending];
+  int npending;
+
+  // synch mode
+  bool done;
+  int synch_cycles, missed, missed_in_row;
+  int waits[kMaxWaits];  // microseconds
+  int nwaits;
+  long long longest_wait;
 
   Change changes[48];
   int nchanges;
@@ -311,7 +455,7 @@ struct Server {
 
   // faults
   Rng faults;
-  int flood_fd;
+  int flood_fd;  // bound to 127.0.0.2 (--flood, --stranger)
   bool flooded;
   char last_sight[sizeof(Text::s)], last_referee[64], last_heard[128];
   Bytes fault;
@@ -333,6 +477,11 @@ long long now_ms() {
   return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 long long elapsed() { return now_ms() - g.t0; }
+long long now_us() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+}
 
 void record(const char* kind, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void record(const char* kind, const char* fmt, ...) {
@@ -388,8 +537,16 @@ void send_text(int fd, const sockaddr_in& to, const char* text) {
 }
 
 void send_out(const Text& t) {
-  if (t.cut || t.len > 2046) std::fprintf(stderr, "standin: message of %zu bytes is too long\n", t.len);
+  if (t.cut) std::fprintf(stderr, "standin: message of %zu bytes is too long\n", t.len);
   send_text(g.game_fd, g.client, t.s);
+}
+
+// A (change_player_type ...) notice to the coach, who gets them from
+// protocol 7 on.
+void notice(const char* text) {
+  if (g.version < 7.0) return;
+  send_text(g.game_fd, g.client, text);
+  record("notice", "%s", text);
 }
 
 void answer(const char* command, const char* text) {
@@ -447,6 +604,70 @@ void log_command(const char* text) {
   gamelog_message(g.log, kLogBoard, line);
 }
 
+// At the first kick-off, before its referee message: the server's own
+// assignment of types to both teams, told to the coach when send.
+void assign_at_kick_off(bool send) {
+  Match& m = g.match;
+  if (g.assigned || !m.started) return;
+  g.assigned = true;
+  for (int side = 0; side < 2; side++) {
+    bool present[kTeamSize + 1];
+    for (int n = 0; n <= kTeamSize; n++) present[n] = !(side == m.us && m.absent[n]);
+    Assigned out[kTeamSize];
+    int k = g.roster.assign(side, present, out);
+    for (int i = 0; i < k; i++) {
+      char line[48];
+      if (side == m.us) {
+        g.kickoff[g.nkickoff++] = out[i];
+        std::snprintf(line, sizeof line, "(change_player_type %d %d)", out[i].number, out[i].type);
+      } else {
+        std::snprintf(line, sizeof line, "(change_player_type %d)", out[i].number);
+      }
+      if (send) notice(line);
+    }
+  }
+}
+
+void log_referee(const char* word) {
+  char line[64];
+  std::snprintf(line, sizeof line, "(referee %s)", word);
+  gamelog_message(g.log, kMessageBoard, line);
+}
+
+void take_tirings() {
+  const Match& m = g.match;
+  for (int i = 0; i < m.ntiring; i++) {
+    record("tired", "%d %d", m.tiring[i].number, m.tiring[i].level);
+    if (g.ntired < 8) {
+      g.tired_cycle[g.ntired] = m.time;
+      g.tired[g.ntired++] = m.tiring[i];
+    }
+  }
+}
+
+// Whether a coach that joins late joins now.
+bool join_due() {
+  const Match& m = g.match;
+  if (m.finished) return true;
+  if (m.time < g.opt.join_at) return false;
+  if (g.opt.join_in == JI_Play) return m.mode == PM_PlayOn;
+  if (g.opt.join_in == JI_Stoppage) return m.mode != PM_PlayOn && m.started;
+  return true;
+}
+
+// The match without a coach, as fast as it goes, sending nothing, until
+// the coach joins. The game log gets it all.
+void play_silently() {
+  Match& m = g.match;
+  while (!join_due()) {
+    m.step();
+    assign_at_kick_off(false);
+    for (int i = 0; i < m.nreferee; i++) log_referee(m.referee[i]);
+    take_tirings();
+    gamelog_frame(g.log, m, g.teams);
+  }
+}
+
 void start_session(const sockaddr_in& from, const char* name, double version, const char* text) {
   g.game_fd = open_udp(0);
   if (g.game_fd < 0) {
@@ -463,13 +684,33 @@ void start_session(const sockaddr_in& from, const char* name, double version, co
            std::strcmp(coached, "Rivals") == 0 ? "Opponents" : "Rivals");
   std::snprintf(g.coach_tag, sizeof g.coach_tag, "%s_Coach", name);
   log_command(text);
-  g.match.start(g.opt.cycles, us, g.opt.ball_decay, g.opt.seed, g.opt.pre_kickoff, g.opt.end_sights);
+  const Options& o = g.opt;
+  Setup setup;
+  std::memset((void*)&setup, 0, sizeof setup);
+  setup.cycles = o.cycles;
+  setup.us = us;
+  setup.ball_decay = o.ball_decay;
+  setup.seed = o.seed;
+  setup.pre_kickoff = o.pre_kickoff;
+  setup.end_sights = o.end_sights;
+  setup.report_every = o.report_every;
+  setup.todays_words = o.todays_words;
+  setup.red_card = o.red_card;
+  for (int n = 1; n <= kTeamSize; n++) setup.absent[n] = o.absent[n];
+  g.match.start(setup);
+  g.roster.start();
+  if (o.join_at >= 0) {
+    play_silently();
+    g.joined_late = true;
+    record("join", "%s", kModeNames[g.match.mode]);
+  }
 
   format_init_reply(version, us, g.out);
   send_out(g.out);
   record("answer", "%s", g.out.s);
   if (version < 7.0) return;
-  format_server_param(version, g.opt.step_ms, g.opt.ball_decay, g.out);
+  ParamOverrides params = {o.ball_decay, o.cycles / 2, o.synch};
+  format_server_param(version, params, g.out);
   send_out(g.out);
   format_player_param(version, g.out);
   send_out(g.out);
@@ -477,6 +718,20 @@ void start_session(const sockaddr_in& from, const char* name, double version, co
     format_player_type(id, version, g.out);
     send_out(g.out);
   }
+  if (!g.joined_late) return;
+  // The types on the field that are not the default: the coached team's
+  // with their type, the opponents' without.
+  for (int side : {us, 1 - us})
+    for (int n = 1; n <= kTeamSize; n++) {
+      int t = g.roster.shown(side, n);
+      if (t == 0) continue;
+      char line[48];
+      if (side == us)
+        std::snprintf(line, sizeof line, "(change_player_type %d %d)", n, t);
+      else
+        std::snprintf(line, sizeof line, "(change_player_type %d)", n);
+      notice(line);
+    }
 }
 
 void handle_init(const sockaddr_in& from, const char* text) {
@@ -495,6 +750,9 @@ void handle_init(const sockaddr_in& from, const char* text) {
   start_session(from, name, version, text);
 }
 
+// A change of type, checked as today's server checks it. A change that is
+// taken is told first by the notice (change_player_type N T), then by the
+// answer; the record writes the answer's line first.
 void handle_change(const char* text) {
   int n = 0, t = 0, used = 0;
   if (std::sscanf(text, "(change_player_type %d %d)%n", &n, &t, &used) != 2 || text[used] != '\0' ||
@@ -502,36 +760,23 @@ void handle_change(const char* text) {
     answer(text, "(error illegal_command_form)");
     return;
   }
-  if (n < 1 || n > kTeamSize) {
-    answer(text, "(warning no_such_player)");
+  Match& m = g.match;
+  bool present = n >= 1 && n <= kTeamSize && !m.absent[n];
+  const char* refusal = g.roster.refusal(m.us, n, t, m.mode == PM_PlayOn, m.started, present);
+  if (refusal) {
+    answer(text, refusal);
     return;
   }
-  if (t < 0 || t >= kPlayerTypes) {
-    answer(text, "(error out_of_range_player_type)");
-    return;
-  }
-  if (g.match.mode == PM_PlayOn) {
-    answer(text, "(warning cannot_sub_while_playon)");
-    return;
-  }
-  if (g.match.started && g.subs_made >= 3) {
-    answer(text, "(warning no_subs_left)");
-    return;
-  }
-  for (int k = 1; k <= kTeamSize; k++)
-    if (t != 0 && k != n && g.type_of[k] == t) {
-      answer(text, "(warning max_of_that_type_on_field)");
-      return;
-    }
-  g.type_of[n] = t;
-  if (g.match.started) {
-    g.subs_made++;
-    g.match.substituted(n);
-  }
-  if (g.nchanges < 48) g.changes[g.nchanges++] = {g.match.time, n, t, g.match.started};
+  g.roster.change(m.us, n, t, m.started);
+  if (m.started) m.substituted(n);
+  if (g.nchanges < 48) g.changes[g.nchanges++] = {m.time, n, t, m.started};
+  char line[64];
+  std::snprintf(line, sizeof line, "(change_player_type %d %d)", n, t);
+  if (g.version >= 7.0) send_text(g.game_fd, g.client, line);
   char ok[64];
   std::snprintf(ok, sizeof ok, "(ok change_player_type %d %d)", n, t);
   answer(text, ok);
+  if (g.version >= 7.0) record("notice", "%s", line);
 }
 
 // A world state said by the coach: " (ws PAYLOAD)".
@@ -610,6 +855,8 @@ void handle_command(const char* text) {
     handle_change(text);
   } else if (std::strncmp(text, "(say", 4) == 0) {
     handle_say(text);
+  } else if (std::strcmp(text, "(done)") == 0) {
+    g.done = true;  // no answer, as today's server
   } else {
     answer(text, "(error unknown_command)");
   }
@@ -645,6 +892,15 @@ void receive(int fd, bool answering) {
   if (answering && same_peer(from, g.client)) handle_command(text);
 }
 
+// A coached player's status report reaches the coach.
+void send_report(const Said& r) {
+  const Match& m = g.match;
+  format_player_says(m.time, g.teams.name[r.side], r.number, r.text, g.version, g.out);
+  send_out(g.out);
+  copy_cut(g.last_heard, sizeof g.last_heard, g.out.s);
+  record("report", "%d %d %d %d", r.number, r.written, r.r, r.s);
+}
+
 void send_tick() {
   Match& m = g.match;
   for (int i = 0; i < m.nreferee; i++) {
@@ -657,19 +913,31 @@ void send_tick() {
       e.cycle = m.time;
       std::snprintf(e.word, sizeof e.word, "%s", m.referee[i]);
     }
-    char line[64];
-    std::snprintf(line, sizeof line, "(referee %s)", m.referee[i]);
-    gamelog_message(g.log, kMessageBoard, line);
+    log_referee(m.referee[i]);
   }
-  for (int i = 0; i < m.ntiring; i++) {
-    record("tired", "%d %d", m.tiring[i].number, m.tiring[i].level);
-    if (g.ntired < 8) {
-      g.tired_cycle[g.ntired] = m.time;
-      g.tired[g.ntired++] = m.tiring[i];
-    }
+  for (int i = 0; i < m.ncards; i++)
+    record("card", "%c %d %s", side_letter(m.cards[i].side), m.cards[i].number,
+           m.cards[i].red ? "red" : "yellow");
+  take_tirings();
+  // Reports written earlier that are due now, then what is said now.
+  int kept = 0;
+  for (int i = 0; i < g.npending; i++) {
+    if (g.pending[i].due <= m.ticks)
+      send_report(g.pending[i].said);
+    else
+      g.pending[kept++] = g.pending[i];
   }
+  g.npending = kept;
   for (int i = 0; i < m.nsaid; i++) {
     const Said& s = m.said[i];
+    if (s.report && g.opt.report_delay > 0) {
+      if (g.npending < kMaxPending) g.pending[g.npending++] = {s, (long long)m.ticks + g.opt.report_delay};
+      continue;
+    }
+    if (s.report) {
+      send_report(s);
+      continue;
+    }
     format_player_says(m.time, g.teams.name[s.side], s.number, s.text, g.version, g.out);
     send_out(g.out);
     copy_cut(g.last_heard, sizeof g.last_heard, g.out.s);
@@ -760,6 +1028,48 @@ void serve_until(long long deadline, bool answering, const bool* done = nullptr)
   }
 }
 
+// Synch mode: (think) after the cycle's sight, then the coach's (done),
+// handling every other datagram meanwhile. False after the coach has
+// missed 20 cycles in a row.
+bool think() {
+  const int kMaxMissedInRow = 20;
+  g.done = false;
+  send_text(g.game_fd, g.client, "(think)");
+  long long from = now_us();
+  serve_until(elapsed() + g.opt.synch_wait_ms, true, &g.done);
+  long long waited = now_us() - from;
+  record("think", "%lld %s", waited, g.done ? "done" : "missed");
+  g.synch_cycles++;
+  if (g.nwaits < kMaxWaits) g.waits[g.nwaits++] = (int)std::min(waited, 2000000000LL);
+  g.longest_wait = std::max(g.longest_wait, waited);
+  if (g.done) {
+    g.missed_in_row = 0;
+    return true;
+  }
+  g.missed++;
+  return ++g.missed_in_row < kMaxMissedInRow;
+}
+
+// Lingering after falling silent: what arrives is recorded and not
+// answered; with --stranger, a referee message goes to the coach from
+// 127.0.0.2 every so many milliseconds.
+void linger_after_end() {
+  const Options& o = g.opt;
+  long long until = elapsed() + o.linger_ms;
+  int sent = 0;
+  if (o.stranger_ms > 0 && o.linger_ms > 0) {
+    for (long long next = elapsed() + o.stranger_ms; next < until; next += o.stranger_ms) {
+      serve_until(next, false);
+      format_referee(g.match.time, g.match.mode == PM_PlayOn ? "drop_ball" : "play_on", g.out);
+      if (sendto(g.flood_fd, g.out.s, g.out.len + 1, 0, (const sockaddr*)&g.client, sizeof g.client) ==
+          (ssize_t)(g.out.len + 1))
+        sent++;
+    }
+  }
+  if (o.linger_ms > 0) serve_until(until, false);
+  if (o.stranger_ms > 0) record("stranger", "%d", sent);
+}
+
 void print_summary() {
   const Match& m = g.match;
   int us = g.opt.side, them = 1 - us;
@@ -812,6 +1122,20 @@ void print_summary() {
     std::printf("  faults sent: %d garbage, %d oversize, %d flooded\n", g.garbage_sent, g.oversize_sent,
                 g.flooded ? g.opt.flood : 0);
   std::printf("  datagrams at the wrong port: %d\n", g.stray);
+  std::printf("  types at the end:");
+  for (int n = 1; n <= kTeamSize; n++) std::printf(" %d->%d", n, g.roster.shown(g.opt.side, n));
+  std::printf("\n  server's assignment at kick-off:");
+  for (int i = 0; i < g.nkickoff; i++) std::printf(" %d->%d", g.kickoff[i].number, g.kickoff[i].type);
+  std::printf("%s\n", g.nkickoff ? "" : " none");
+  if (g.opt.synch) {
+    long long median = 0;
+    if (g.nwaits > 0) {
+      std::sort(g.waits, g.waits + g.nwaits);
+      median = g.waits[g.nwaits / 2];
+    }
+    std::printf("  synch: %d cycles, %d missed, wait median %lld us, longest %lld us\n", g.synch_cycles,
+                g.missed, median, g.longest_wait);
+  }
   std::fflush(stdout);
 }
 
@@ -848,7 +1172,7 @@ int main(int argc, char** argv) {
   }
   g.faults.state = g.opt.seed ^ 0x6661756c74ULL;
   g.flood_fd = -1;
-  if (g.opt.flood > 0) {
+  if (g.opt.flood > 0 || g.opt.stranger_ms > 0) {
     g.flood_fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a;
     std::memset(&a, 0, sizeof a);
@@ -877,22 +1201,37 @@ int main(int argc, char** argv) {
   serve_until(start, true, &g.eye);
   // One sight per step; what the coach answers to the last one is still
   // taken during the step after it.
+  // In synch mode a cycle with a sight ends when the coach's (done) comes.
   long long next = elapsed();
+  bool waiting_too_long = false;
   for (;;) {
     serve_until(next, true);
     if (g.match.finished) break;
     if (g.opt.silent_at > 0 && g.match.time >= g.opt.silent_at) break;
     g.match.step();
+    assign_at_kick_off(true);
     send_tick();
     send_faults();
-    next += g.opt.step_ms;
+    if (g.opt.synch && g.eye) {
+      if (!think()) {
+        waiting_too_long = true;
+        break;
+      }
+      next = elapsed();
+    } else {
+      next += g.opt.step_ms;
+    }
   }
 
   record("end", "%d %d", g.match.score[0], g.match.score[1]);
-  if (g.opt.linger_ms > 0) serve_until(elapsed() + g.opt.linger_ms, false);
+  if (waiting_too_long)
+    std::fprintf(stderr, "Waiting too long for clients! Exiting\n");
+  else
+    linger_after_end();
   bool log_ok = gamelog_close(g.log);
   if (!log_ok) std::fprintf(stderr, "standin: writing the game log failed\n");
   if (g.record) std::fclose(g.record);
   if (g.opt.summary) print_summary();
+  if (waiting_too_long) return 3;
   return log_ok ? 0 : 2;
 }

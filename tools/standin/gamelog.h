@@ -82,7 +82,8 @@ inline void gamelog_frame(GameLog& log, const Match& m, const Teams& teams) {
     for (int n = 1; n <= kTeamSize; n++) {
       const Mover& p = m.pl[s][n];
       unsigned char* o = obj + 12 * (s * kTeamSize + n);
-      put16(o, n == 1 ? 0x09 : 0x01);  // standing; 8 marks a goalkeeper
+      bool gone = s == m.us && m.absent[n];  // not connected yet: disabled
+      put16(o, gone ? 0 : (n == 1 ? 0x09 : 0x01));  // standing; 8 marks a goalkeeper
       put16(o + 2, s == 0 ? 1 : -1);
       put16(o + 4, n);
       put16(o + 6, (int)std::lround(p.body));

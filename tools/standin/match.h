@@ -17,20 +17,37 @@
 
 namespace standin {
 
-// The server's play modes, numbered as in its protocol and game logs; the
-// right side's mode of a kind follows the left side's.
+// The server's play modes, numbered as in its protocol and game logs (0 to
+// 51); the right side's mode of a kind follows the left side's.
 enum PlayMode {
   PM_Null, PM_BeforeKickOff, PM_TimeOver, PM_PlayOn,
   PM_KickOffL, PM_KickOffR, PM_KickInL, PM_KickInR, PM_FreeKickL, PM_FreeKickR,
   PM_CornerKickL, PM_CornerKickR, PM_GoalKickL, PM_GoalKickR, PM_GoalL, PM_GoalR,
-  PM_DropBall, PM_OffsideL, PM_OffsideR, PM_Count
+  PM_DropBall, PM_OffsideL, PM_OffsideR, PM_PenaltyKickL, PM_PenaltyKickR,
+  PM_FirstHalfOver, PM_Pause, PM_HumanJudge,
+  PM_FoulChargeL, PM_FoulChargeR, PM_FoulPushL, PM_FoulPushR,
+  PM_FoulMultipleAttackL, PM_FoulMultipleAttackR, PM_FoulBallOutL, PM_FoulBallOutR,
+  PM_BackPassL, PM_BackPassR, PM_FreeKickFaultL, PM_FreeKickFaultR,
+  PM_CatchFaultL, PM_CatchFaultR, PM_IndirectFreeKickL, PM_IndirectFreeKickR,
+  PM_PenaltySetupL, PM_PenaltySetupR, PM_PenaltyReadyL, PM_PenaltyReadyR,
+  PM_PenaltyTakenL, PM_PenaltyTakenR, PM_PenaltyMissL, PM_PenaltyMissR,
+  PM_PenaltyScoreL, PM_PenaltyScoreR, PM_IllegalDefenseL, PM_IllegalDefenseR,
+  PM_Count
 };
 
 const char* const kModeNames[PM_Count] = {
     "null", "before_kick_off", "time_over", "play_on", "kick_off_l", "kick_off_r",
     "kick_in_l", "kick_in_r", "free_kick_l", "free_kick_r", "corner_kick_l",
     "corner_kick_r", "goal_kick_l", "goal_kick_r", "goal_l", "goal_r", "drop_ball",
-    "offside_l", "offside_r"};
+    "offside_l", "offside_r", "penalty_kick_l", "penalty_kick_r", "first_half_over",
+    "pause", "human_judge", "foul_charge_l", "foul_charge_r", "foul_push_l",
+    "foul_push_r", "foul_multiple_attack_l", "foul_multiple_attack_r", "foul_ballout_l",
+    "foul_ballout_r", "back_pass_l", "back_pass_r", "free_kick_fault_l",
+    "free_kick_fault_r", "catch_fault_l", "catch_fault_r", "indirect_free_kick_l",
+    "indirect_free_kick_r", "penalty_setup_l", "penalty_setup_r", "penalty_ready_l",
+    "penalty_ready_r", "penalty_taken_l", "penalty_taken_r", "penalty_miss_l",
+    "penalty_miss_r", "penalty_score_l", "penalty_score_r", "illegal_defense_l",
+    "illegal_defense_r"};
 
 const int kTeamSize = 11;
 const double kHalfLength = 52.5;
@@ -64,6 +81,7 @@ struct Mover {
   double x, y, vx, vy;
   double body, neck;  // degrees; the neck relative to the body
   bool kicked;        // touched the ball in this step
+  int card;           // 0 none, 1 a yellow card, 2 a red card
 };
 
 // Home positions in the frame of a team playing to positive x, by number.
@@ -73,7 +91,8 @@ const double kHome[kTeamSize + 1][2] = {
 
 // The story of the match: each beat happens once its start cycle has come
 // and the team that acts has the ball.
-enum BeatKind { BK_KickIn, BK_KeeperCatch, BK_GoalKick, BK_Offside, BK_Goal, BK_Corner, BK_DropBall };
+enum BeatKind { BK_KickIn, BK_KeeperCatch, BK_GoalKick, BK_Offside, BK_Goal, BK_Corner, BK_DropBall,
+                BK_Foul, BK_BackPass, BK_CatchFault };
 struct Beat {
   int kind;
   int side;   // the team that must act (attack, play the ball out, be
@@ -83,16 +102,40 @@ struct Beat {
 };
 
 enum Phase { PH_BeforeKickOff, PH_SetPiece, PH_Hold, PH_Flight, PH_DropBall,
-             PH_GoalPause, PH_HalfTime, PH_TimeOver, PH_Finished };
+             PH_GoalPause, PH_HalfTime, PH_TimeOver, PH_Finished, PH_Whistle };
 enum SetPieceKind { SP_KickOff, SP_KickIn, SP_KickInNotTaken, SP_Corner, SP_GoalKick,
                     SP_FreeKick, SP_KeeperHold };
 enum FlightKind { FL_Pass, FL_Offside, FL_ShotCatch, FL_ShotGoal, FL_ShotWide,
-                  FL_ShotDeflect, FL_Out };
+                  FL_ShotDeflect, FL_Out, FL_Foul, FL_BackPass, FL_ShotCatchFault };
 
-// Something a player says in this step (a text of the say alphabet).
+// Something a player says in this step (a text of the say alphabet). A
+// coached player's status report also keeps what it tells: his recovery
+// level r and stamina level s (alphabet.h), written in cycle written.
 struct Said {
   int side, number;
   char text[24];
+  bool report;
+  int r, s, written;
+};
+
+// A card shown in this step.
+struct Card {
+  int side, number;
+  bool red;
+};
+
+// What the match is told before it starts.
+struct Setup {
+  int cycles;           // length of the match; half time at cycles / 2
+  int us;               // side of the coached team
+  double ball_decay;
+  unsigned long long seed;
+  int pre_kickoff;      // sights before the first kick-off
+  int end_sights;       // sights at time over before the end
+  int report_every;     // each coached player reports every so many sights
+  bool todays_words;    // the story has fouls, cards, a back pass, a catch fault
+  int red_card;         // a coached field player sent off for a foul, or 0
+  bool absent[kTeamSize + 1];  // coached players who connect late
 };
 
 // A coached player's recovery falling in this step.
@@ -101,6 +144,7 @@ struct Tiring {
 };
 
 const int kGoalPauseTicks = 20;
+const int kSentOffLevel = 7;  // the recovery level that a player sent off reports
 const int kHalfTimeTicks = 20;
 const int kGoalKickTicks = 14;
 const int kDropBallTicks = 14;
@@ -112,6 +156,8 @@ struct Match {
   double ball_decay;
   int pre_kickoff;     // sights before the first kick-off
   int end_sights;      // sights at time over before the end
+  int report_every;
+  int red_card;
   Rng rng;
 
   // the game
@@ -137,6 +183,15 @@ struct Match {
   double actor_x, actor_y;
   bool out_for_drop;
   int kickoff_side;
+  int foul_side, foul_num;     // who fouls the receiver of an FL_Foul pass
+  bool foul_red;
+  int pend_mode, pend_side;    // the free kick that ends a PH_Whistle
+  char pend_word[32];
+
+  // players who connect late (coached side) or were sent off
+  bool absent[kTeamSize + 1];
+  int connect_tick;
+  bool sent_off[2][kTeamSize + 1];
 
   Beat beats[16];
   int nbeats, next_beat;
@@ -150,13 +205,14 @@ struct Match {
   // outbox of the last step
   char referee[4][32];
   int nreferee;
-  Said said[4];
+  Said said[16];
   int nsaid;
   Tiring tiring[4];
   int ntiring;
+  Card cards[2];
+  int ncards;
 
-  void start(int cycles_, int us_, double decay, unsigned long long seed,
-             int pre_kickoff_, int end_sights_);
+  void start(const Setup& setup);
   void step();
   // The coached player n was replaced by a fresh one.
   void substituted(int n);
@@ -178,9 +234,16 @@ struct Match {
   void begin_kick_off(int side);
   void begin_set_piece(int kind, int side, int taker, int len);
   void begin_hold(int side, int num);
+  double shot_speed(double d, double speed) const;
   void kick(int side, int num, double tx, double ty, double speed, int kind);
   void pass_to(int side, int num, int rside, int rnum, double ax, double ay, int kind);
   int nearest_field_player(int side, double x, double y) const;
+  int on_field(int side, int n, int besides = 0) const;
+  void show_card(int side, int n, bool red);
+  void whistle(int mode_, const char* word, int side, int taker, int len);
+  void foul(int receiver_side, int receiver_num);
+  void back_pass_caught(int keeper_side);
+  void catch_fault(int keeper_side);
   void filler_pass(int force_side);
   void decide();
   void build_up();
@@ -207,15 +270,18 @@ inline double norm_deg(double a) {
 }
 inline double clampd(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-inline void Match::start(int cycles_, int us_, double decay, unsigned long long seed,
-                         int pre_kickoff_, int end_sights_) {
+inline void Match::start(const Setup& setup) {
   std::memset((void*)this, 0, sizeof(*this));
-  cycles = cycles_;
-  us = us_;
-  ball_decay = decay;
-  pre_kickoff = pre_kickoff_;
-  end_sights = end_sights_;
-  rng.state = seed;
+  cycles = setup.cycles;
+  us = setup.us;
+  ball_decay = setup.ball_decay;
+  pre_kickoff = setup.pre_kickoff;
+  end_sights = setup.end_sights;
+  report_every = setup.report_every > 0 ? setup.report_every : 10;
+  red_card = setup.red_card >= 2 && setup.red_card <= kTeamSize ? setup.red_card : 0;
+  rng.state = setup.seed;
+  for (int n = 1; n <= kTeamSize; n++) absent[n] = setup.absent[n];
+  connect_tick = pre_kickoff / 2;
   mode = PM_BeforeKickOff;
   phase = PH_BeforeKickOff;
   kickoff_side = 0;
@@ -223,18 +289,43 @@ inline void Match::start(int cycles_, int us_, double decay, unsigned long long 
   rest_ball(0, 0);
   // The story, by fractions of the match: who acts is left to the play,
   // except that the coached team's attack ends in the opponents'
-  // goalkeeper's hands and each team scores once.
-  const struct { int kind; int side; double at; } story[] = {
+  // goalkeeper's hands and each team scores once. Today's referee words
+  // add an opponent's foul on a coached player, an opponents' back pass to
+  // their goalkeeper, a catch fault of the coached goalkeeper and, with a
+  // red card, a coached player's foul (the side of a foul is the team
+  // that has the ball).
+  struct StoryBeat {
+    int kind, side;
+    double at;
+  };
+  const StoryBeat story[] = {
       {BK_KickIn, -1, 0.03},  {BK_KeeperCatch, us, 0.08}, {BK_Offside, -1, 0.15},
       {BK_GoalKick, -1, 0.22}, {BK_Goal, us, 0.30},        {BK_Corner, -1, 0.52},
       {BK_DropBall, -1, 0.60}, {BK_Goal, 1 - us, 0.68},    {BK_KeeperCatch, -1, 0.78},
       {BK_KickIn, -1, 0.88}};
-  for (const auto& s : story) {
+  const StoryBeat todays[] = {
+      {BK_Foul, us, 0.11}, {BK_BackPass, 1 - us, 0.37}, {BK_CatchFault, 1 - us, 0.72},
+      {BK_Foul, 1 - us, 0.63}};
+  StoryBeat all[16];
+  int nall = 0;
+  for (const StoryBeat& b : story) all[nall++] = b;
+  if (setup.todays_words || red_card)
+    for (int k = 0; k < 4; k++)
+      if (k < 3 || red_card) {
+        // In order of time; a beat after those of the same time.
+        int at = nall++;
+        while (at > 0 && all[at - 1].at > todays[k].at) {
+          all[at] = all[at - 1];
+          at--;
+        }
+        all[at] = todays[k];
+      }
+  for (int i = 0; i < nall; i++) {
     Beat& b = beats[nbeats++];
-    b.kind = s.kind;
-    b.side = s.side;
-    b.start = (int)(s.at * cycles);
-    b.half = s.at < 0.5 ? 1 : 2;
+    b.kind = all[i].kind;
+    b.side = all[i].side;
+    b.start = (int)(all[i].at * cycles);
+    b.half = all[i].at < 0.5 ? 1 : 2;
   }
   for (int n = 1; n <= kTeamSize; n++) recovery_level[n] = 10;
   // Four coached field players tire: the coach may replace three of them.
@@ -285,6 +376,7 @@ inline void Match::kickoff_spot(int s, int n, int kicking_side, double* x, doubl
 inline void Match::kickoff_positions(int kicking_side) {
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) {
+      if (sent_off[s][n]) continue;
       Mover& p = pl[s][n];
       kickoff_spot(s, n, kicking_side, &p.x, &p.y);
       p.x = round2(p.x);
@@ -301,6 +393,10 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
   *tx = p.x;
   *ty = p.y;
   *cap = 0.6;
+  if (sent_off[s][n]) {  // he walks off over the nearer touch line and stays there
+    *ty = p.y >= 0 ? kHalfWidth + 1.5 : -(kHalfWidth + 1.5);
+    return;
+  }
   if (mode == PM_TimeOver) return;
   bool actor = false;
   if (phase == PH_Hold && s == holder_side && n == holder_num) return;
@@ -311,7 +407,8 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
     *cap = 1.0;
     actor = true;
   }
-  if ((phase == PH_SetPiece || phase == PH_DropBall) && s == sp_side && n == taker_num) {
+  if ((phase == PH_SetPiece || phase == PH_DropBall || phase == PH_Whistle) && s == sp_side &&
+      n == taker_num) {
     if (sp_kind == SP_KeeperHold) return;
     *tx = ball.x - attack_dir(s) * 0.4;
     *ty = ball.y;
@@ -386,47 +483,61 @@ inline void Match::move_players() {
   }
 }
 
-// Status reports of the coached players (each about every ten sights),
-// their tiring, and some other talk on the field.
+// Status reports of the coached players (each every report_every sights),
+// their tiring, and some other talk on the field. A player who has not
+// connected says nothing; one sent off reports the recovery of a tired
+// player (level 7) for the rest of the game.
 inline void Match::player_reports() {
   for (int k = 0; k < 4; k++)
     if (!tired_done[k] && started && time >= tired_at[k]) {
       tired_done[k] = true;
       int n = tired_num[k];
+      if (sent_off[us][n]) continue;
       recovery_level[n] = tired_level[k];
       if (ntiring < 4) tiring[ntiring++] = {n, tired_level[k]};
     }
-  for (int n = 1; n <= kTeamSize && nsaid < 4; n++) {
-    if ((ticks + n) % 10 != 0) continue;
-    int s = 15 - (time - fresh_since[n]) * 8 / (cycles > 0 ? cycles : 1) - (recovery_level[n] < 10 ? 3 : 0);
+  const int kOutbox = (int)(sizeof said / sizeof said[0]);
+  for (int n = 1; n <= kTeamSize && nsaid < kOutbox - 2; n++) {
+    if ((ticks + n) % report_every != 0 || absent[n]) continue;
+    int r = sent_off[us][n] ? kSentOffLevel : recovery_level[n];
+    int s = 15 - (time - fresh_since[n]) * 8 / (cycles > 0 ? cycles : 1) - (r < 10 ? 3 : 0);
     s = s < 0 ? 0 : (s > 15 ? 15 : s);
     Said& m = said[nsaid++];
     m.side = us;
     m.number = n;
-    status_payload(recovery_level[n], s, m.text, sizeof m.text);
+    m.report = true;
+    m.r = r;
+    m.s = s;
+    m.written = time;
+    status_payload(r, s, m.text, sizeof m.text);
   }
-  if (ticks % 30 == 7 && nsaid < 4) {  // an opponent talks to his team-mates
+  if (ticks % 30 == 7) {  // an opponent talks to his team-mates
     Said& m = said[nsaid++];
     m.side = 1 - us;
     m.number = 2 + rng.below(10);
+    m.report = false;
     int len = 4 + rng.below(6);
     for (int i = 0; i < len; i++) m.text[i] = kSayAlphabet[rng.below(kSayBase)];
     m.text[len] = '\0';
   }
-  if (ticks % 40 == 13 && nsaid < 4) {  // a coached player says something that is no report
+  if (ticks % 40 == 13) {  // a coached player says something that is no report
     Said& m = said[nsaid++];
     m.side = us;
     m.number = 2 + rng.below(10);
+    m.report = false;
     encode74((unsigned long long)(rng.below(5000)) * 8 + 1 + rng.below(7), m.text, sizeof m.text);
+    if (absent[m.number]) nsaid--;
   }
 }
 
 inline void Match::step() {
-  nreferee = nsaid = ntiring = 0;
+  nreferee = nsaid = ntiring = ncards = 0;
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) pl[s][n].kicked = false;
   if (finished) return;
   ticks++;
+  if (ticks >= connect_tick)
+    for (int n = 1; n <= kTeamSize; n++) absent[n] = false;
   bool entered = false;
   if (!clock_stands()) {
     time++;
@@ -495,6 +606,15 @@ inline void Match::step() {
         break;
       case PH_HalfTime:
         if (++phase_tick >= phase_len) begin_kick_off(kickoff_side);
+        break;
+      case PH_Whistle:
+        // After a foul, a back pass or a catch fault: the free kick.
+        if (++phase_tick >= phase_len) {
+          say_referee(pend_word, side_letter(pend_side), 0);
+          mode = pend_mode;
+          int taker = taker_num ? taker_num : nearest_field_player(pend_side, ball.x, ball.y);
+          begin_set_piece(SP_FreeKick, pend_side, taker, 5);
+        }
         break;
       case PH_TimeOver:
         if (++phase_tick >= phase_len) {

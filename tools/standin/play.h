@@ -16,7 +16,13 @@ inline void Match::begin_kick_off(int side) {
   say_referee("kick_off_%c", side_letter(side), 0);
   rest_ball(0, 0);
   kickoff_positions(side);
-  begin_set_piece(SP_KickOff, side, 10, 6);
+  int taker = on_field(side, 10);
+  if (taker != 10) {  // the one who stands in takes the kick-off at the ball
+    Mover& t = pl[side][taker];
+    t.x = round2(fx(side, -0.5));
+    t.y = 0;
+  }
+  begin_set_piece(SP_KickOff, side, taker, 6);
 }
 
 inline void Match::begin_set_piece(int kind, int side, int taker, int len) {
@@ -30,7 +36,7 @@ inline void Match::begin_set_piece(int kind, int side, int taker, int len) {
   if (kind == SP_Corner) {
     // A forward goes to the near post area to meet the corner.
     recv_side = side;
-    recv_num = 10;
+    recv_num = on_field(side, 10, taker);
     recv_x = fx(side, 43.0);
     recv_y = rng.uniform(-4, 4);
   }
@@ -44,11 +50,21 @@ inline void Match::begin_hold(int side, int num) {
   holder_num = num;
 }
 
-// The player kicks the ball towards (tx, ty) at the given speed: the ball
-// moves in this very step.
+// The speed of a shot of d metres that was made for a ball decay of 0.96:
+// with more decay the ball is kicked harder (at most ball_accel_max), so
+// that it travels about as it did; with 0.96 the speed is as given.
+inline double Match::shot_speed(double d, double speed) const {
+  const double kAccelMax = 2.7;
+  return clampd(speed + d * (0.96 - ball_decay), 1.0, speed > kAccelMax ? speed : kAccelMax);
+}
+
+// The player kicks the ball towards (tx, ty) at the given speed (a shot's
+// as shot_speed makes it): the ball moves in this very step.
 inline void Match::kick(int side, int num, double tx, double ty, double speed, int kind) {
   double d = dist(ball.x, ball.y, tx, ty);
   if (d < 1e-6) d = 1e-6;
+  if (kind != FL_Pass && kind != FL_Offside && kind != FL_Out && kind != FL_Foul && kind != FL_BackPass)
+    speed = shot_speed(d, speed);
   ball.vx = (tx - ball.x) / d * speed;
   ball.vy = (ty - ball.y) / d * speed;
   last_touch = side;
@@ -91,10 +107,21 @@ inline void Match::pass_to(int side, int num, int rside, int rnum, double ax, do
   kick(side, num, ax, ay, speed, kind);
 }
 
+// Player n of the side, or when he has been sent off (or is the one to
+// leave out) the next field player by number who is on the field.
+inline int Match::on_field(int side, int n, int besides) const {
+  for (int k = 0; k < kTeamSize; k++) {
+    if (!sent_off[side][n] && n != besides) return n;
+    n = n >= kTeamSize ? 2 : n + 1;
+  }
+  return n;
+}
+
 inline int Match::nearest_field_player(int side, double x, double y) const {
-  int best = 2;
+  int best = on_field(side, 2);
   double bd = 1e9;
   for (int n = 2; n <= kTeamSize; n++) {
+    if (sent_off[side][n]) continue;
     double d = dist(pl[side][n].x, pl[side][n].y, x, y);
     if (d < bd) {
       bd = d;
@@ -112,12 +139,12 @@ inline void Match::filler_pass(int force_side) {
   int r = 0;
   for (int tries = 0; tries < 20 && r == 0; tries++) {
     int n = 2 + rng.below(10);
-    if (n == h) continue;
+    if (n == h || sent_off[s][n]) continue;
     double d = dist(hp.x, hp.y, pl[s][n].x, pl[s][n].y);
     double ahead = fx(s, pl[s][n].x - hp.x);
     if (d > 8 && d < 24 && ahead > -10) r = n;
   }
-  if (r == 0) r = h == 7 ? 6 : 7;
+  if (r == 0) r = on_field(s, h == 7 ? 6 : 7, h);
   double ax = pl[s][r].x + attack_dir(s) * 1.5, ay = pl[s][r].y;
   bool intercept = force_side >= 0 ? force_side != s : rng.below(4) == 0;
   if (!intercept) {
@@ -171,11 +198,65 @@ inline void Match::decide() {
       if (hx >= 5) {
         int f = 9 + rng.below(3);
         if (f == h) f = f == 10 ? 9 : 10;
+        f = on_field(s, f, h);
         next_beat++;
         pass_to(s, h, s, f, fx(s, 37.0), fx(s, rng.uniform(-9, 9)), FL_Offside);
         return;
       }
       build_up();
+      return;
+    case BK_Foul: {
+      // A pass to the team-mate nearest to a point ahead, whom a player of
+      // the other side fouls as he meets the ball: the other side's player
+      // nearest to him, or the coached player to be sent off.
+      int o = 1 - s;
+      double px = pl[s][h].x + attack_dir(s) * 12, py = pl[s][h].y * 0.7;
+      int r = 0;
+      double best = 1e9;
+      for (int n = 2; n <= kTeamSize; n++) {
+        double d = dist(pl[s][n].x, pl[s][n].y, px, py);
+        if (n != h && !sent_off[s][n] && d < best) {
+          best = d;
+          r = n;
+        }
+      }
+      foul_red = o == us && red_card != 0;
+      if (foul_red) {  // the receiver is the one nearest to the fouler
+        best = 1e9;
+        for (int n = 2; n <= kTeamSize; n++) {
+          double d = dist(pl[s][n].x, pl[s][n].y, pl[o][red_card].x, pl[o][red_card].y);
+          if (n != h && d < best) {
+            best = d;
+            r = n;
+          }
+        }
+      }
+      foul_side = o;
+      foul_num = foul_red ? red_card : nearest_field_player(o, pl[s][r].x, pl[s][r].y);
+      next_beat++;
+      pass_to(s, h, s, r, pl[s][r].x + attack_dir(s) * 1.5, pl[s][r].y, FL_Foul);
+      if (phase == PH_Flight) {  // the fouler runs to where the pass arrives
+        actor_side = o;
+        actor_num = foul_num;
+        actor_x = recv_x + attack_dir(s) * 0.8;
+        actor_y = recv_y;
+      }
+      return;
+    }
+    case BK_BackPass:
+      // From his own half, a pass back to his goalkeeper, who takes it in
+      // his hands; from further up, a pass back to a defender first.
+      if (hx <= -10) {
+        const Mover& k = pl[s][1];
+        next_beat++;
+        pass_to(s, h, s, 1, k.x + attack_dir(s) * 2, k.y, FL_BackPass);
+        return;
+      }
+      {
+        int r = nearest_field_player(s, fx(s, -30.0), pl[s][h].y * 0.5);
+        if (r == h) r = on_field(s, r == 2 ? 4 : 2, h);
+        pass_to(s, h, s, r, pl[s][r].x, pl[s][r].y, FL_Pass);
+      }
       return;
     default:
       if (hx >= 18) {
@@ -197,7 +278,7 @@ inline void Match::build_up() {
   double best = 1e9;
   for (int n = 2; n <= kTeamSize; n++) {
     double d = dist(pl[s][n].x, pl[s][n].y, ax, ay);
-    if (n != h && d < best) {
+    if (n != h && !sent_off[s][n] && d < best) {
       best = d;
       f = n;
     }
@@ -212,7 +293,8 @@ inline void Match::shoot(int kind) {
   double dir = attack_dir(s);
   double gx = dir * 53.5;
   switch (kind) {
-    case BK_KeeperCatch: {
+    case BK_KeeperCatch:
+    case BK_CatchFault: {
       double ty = rng.uniform(-3, 3);
       // The keeper steps onto the line of the shot.
       double bx = ball.x, by = ball.y;
@@ -221,7 +303,7 @@ inline void Match::shoot(int kind) {
       actor_num = 1;
       actor_x = dir * 49.5;
       actor_y = by + t * (ty - by);
-      kick(s, h, gx, ty, 2.4, FL_ShotCatch);
+      kick(s, h, gx, ty, 2.4, kind == BK_CatchFault ? FL_ShotCatchFault : FL_ShotCatch);
       return;
     }
     case BK_Goal: {
@@ -242,7 +324,7 @@ inline void Match::shoot(int kind) {
       double bx = ball.x, by = ball.y;
       double t = (dir * 44 - bx) / (gx - bx);
       actor_side = d;
-      actor_num = rng.below(2) ? 2 : 4;
+      actor_num = on_field(d, rng.below(2) ? 2 : 4);
       actor_x = dir * 44;
       actor_y = by + t * (ty - by);
       kick(s, h, gx, ty, 2.3, FL_ShotDeflect);
@@ -257,15 +339,17 @@ inline void Match::take_set_piece() {
   tp.x = round2(ball.x - attack_dir(s) * 0.4);
   tp.y = round2(ball.y);
   switch (sp_kind) {
-    case SP_KickOff:
-      pass_to(s, t, s, 7, pl[s][7].x, pl[s][7].y, FL_Pass);
+    case SP_KickOff: {
+      int r = on_field(s, 7, t);
+      pass_to(s, t, s, r, pl[s][r].x, pl[s][r].y, FL_Pass);
       return;
+    }
     case SP_Corner:
       pass_to(s, t, s, recv_num, recv_x, recv_y, FL_Pass);
       return;
     case SP_GoalKick:
     case SP_KeeperHold: {
-      int r = 6 + rng.below(6);
+      int r = on_field(s, 6 + rng.below(6));
       pass_to(s, t, s, r, pl[s][r].x + attack_dir(s) * 2, pl[s][r].y, FL_Pass);
       return;
     }
@@ -279,7 +363,7 @@ inline void Match::take_set_piece() {
 inline void Match::repel_from_ball(int keep_side, int keep_num, double d) {
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) {
-      if (s == keep_side && n == keep_num) continue;
+      if ((s == keep_side && n == keep_num) || sent_off[s][n]) continue;
       Mover& p = pl[s][n];
       double r = dist(p.x, p.y, ball.x, ball.y);
       if (r >= d) continue;
@@ -300,6 +384,76 @@ inline void Match::catch_ball(int keeper_side) {
   say_referee("free_kick_%c", side_letter(d), 0);
   mode = PM_FreeKickL + d;
   begin_set_piece(SP_KeeperHold, d, 1, 10);
+}
+
+inline void Match::show_card(int side, int n, bool red) {
+  pl[side][n].card = red ? 2 : 1;
+  say_referee(red ? "red_card_%c_%d" : "yellow_card_%c_%d", side_letter(side), n);
+  if (ncards < 2) cards[ncards++] = {side, n, red};
+  if (!red) return;
+  sent_off[side][n] = true;
+  if (side == us && ntiring < 4) {  // from now on he reports as a tired player
+    recovery_level[n] = kSentOffLevel;
+    tiring[ntiring++] = {n, kSentOffLevel};
+  }
+}
+
+// The game stands in the mode for len steps; then the referee gives the
+// free kick of its word (e.g. "free_kick_%c") to side, taken by taker or,
+// when 0, by the side's field player nearest to the ball then.
+inline void Match::whistle(int mode_, const char* word, int side, int taker, int len) {
+  mode = mode_;
+  phase = PH_Whistle;
+  phase_tick = 0;
+  phase_len = len;
+  pend_side = side;
+  pend_mode = (std::strncmp(word, "indirect", 8) == 0 ? PM_IndirectFreeKickL : PM_FreeKickL) + side;
+  std::snprintf(pend_word, sizeof pend_word, "%s", word);
+  sp_kind = SP_FreeKick;
+  sp_side = side;
+  taker_num = taker;
+  recv_num = 0;
+  actor_num = 0;
+}
+
+// The receiver of an FL_Foul pass is charged as he meets the ball: a
+// yellow card for an opponent of the coached team, a red one for the
+// coached player to be sent off; a free kick for the receiver's side.
+inline void Match::foul(int rs, int rn) {
+  Mover& f = pl[foul_side][foul_num];
+  const Mover& r = pl[rs][rn];
+  f.x = round2(r.x + attack_dir(rs) * 0.8);
+  f.y = round2(r.y);
+  rest_ball(ball.x, ball.y);
+  say_referee("foul_charge_%c", side_letter(foul_side), 0);
+  show_card(foul_side, foul_num, foul_red);
+  whistle(PM_FoulChargeL + foul_side, "free_kick_%c", rs, rn, 5);
+}
+
+// A goalkeeper takes a back pass of his team-mate in his hands: an
+// indirect free kick for the other side, a few metres out of the goal area.
+inline void Match::back_pass_caught(int d) {
+  Mover& k = pl[d][1];
+  rest_ball(k.x + attack_dir(d) * 0.6, k.y);
+  k.kicked = true;
+  repel_from_ball(d, 1, 3.0);
+  say_referee("goalie_catch_ball_%c", side_letter(d), 0);
+  say_referee("back_pass_%c", side_letter(d), 0);
+  whistle(PM_BackPassL + d, "indirect_free_kick_%c", 1 - d, 0, 6);
+  rest_ball(fx(d, -44.0), clampd(ball.y, -8, 8));
+}
+
+// The coached goalkeeper's catch is a fault: an indirect free kick for the
+// other side at the edge of his penalty area.
+inline void Match::catch_fault(int d) {
+  Mover& k = pl[d][1];
+  rest_ball(k.x + attack_dir(d) * 0.6, k.y);
+  k.kicked = true;
+  last_touch = d;
+  repel_from_ball(d, 1, 3.0);
+  say_referee("catch_fault_%c", side_letter(d), 0);
+  whistle(PM_CatchFaultL + d, "indirect_free_kick_%c", 1 - d, 0, 6);
+  rest_ball(fx(d, -36.0), clampd(ball.y, -12, 12));
 }
 
 // The ball has left the field over a line.
@@ -363,6 +517,8 @@ inline void Match::flight_step() {
   switch (flight) {
     case FL_Pass:
     case FL_Offside:
+    case FL_Foul:
+    case FL_BackPass:
       if (flight_done < flight_dist - 0.3 && speed > 0.05) return;
       if (flight == FL_Offside) {
         rest_ball(ball.x, ball.y);
@@ -382,15 +538,24 @@ inline void Match::flight_step() {
         r.kicked = true;
         ball.vx = ball.vy = 0;
         last_touch = recv_side;
-        begin_hold(recv_side, recv_num);
+        if (flight == FL_Foul)
+          foul(recv_side, recv_num);
+        else if (flight == FL_BackPass)
+          back_pass_caught(recv_side);
+        else
+          begin_hold(recv_side, recv_num);
       }
       return;
     case FL_ShotCatch:
+    case FL_ShotCatchFault:
       if (fx(s, ball.x) >= 48.3) {
         Mover& k = pl[actor_side][1];
         k.x = round2(actor_x);
         k.y = round2(clampd(ball.y, actor_y - 1.0, actor_y + 1.0));
-        catch_ball(actor_side);
+        if (flight == FL_ShotCatch)
+          catch_ball(actor_side);
+        else
+          catch_fault(actor_side);
       }
       return;
     case FL_ShotDeflect:
@@ -403,8 +568,9 @@ inline void Match::flight_step() {
         double sy = ball.y >= 0 ? 1.0 : -1.0;
         double tx = fx(s, 53.5), ty = sy * 20;
         double d = dist(ball.x, ball.y, tx, ty);
-        ball.vx = (tx - ball.x) / d * 2.2;
-        ball.vy = (ty - ball.y) / d * 2.2;
+        double v = shot_speed(d, 2.2);
+        ball.vx = (tx - ball.x) / d * v;
+        ball.vy = (ty - ball.y) / d * v;
         flight = FL_Out;
         actor_num = 0;
       }
