@@ -398,7 +398,7 @@ struct Refusal {
 };
 struct Event {
   int cycle;
-  char word[24];
+  char word[32];
 };
 // A status report written, waiting until it is due.
 struct Pending {
