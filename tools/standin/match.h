@@ -1,11 +1,13 @@
 // The scripted, seeded match that the stand-in server plays: two teams of
 // eleven, a ball that rolls under decay, passes, shots, goals, a
-// goalkeeper's catch and hold, set pieces, half time and time over. One
-// call of Match::step is one sight: the clock advances unless the game
-// stands (before a kick-off, after a goal, at time over). What each step
-// says (referee words, players' messages) is left in the step's outbox for
-// the server to send. The play itself (kicks, passes, shots, set pieces) is
-// in play.h.
+// goalkeeper's catch and hold, set pieces, half time and time over; on
+// request also today's fouls with their cards, a back pass and a catch
+// fault, each with its free kick. One call of Match::step is one sight:
+// the clock advances unless the game stands (before a kick-off, after a
+// goal, at time over). What each step says (referee words, cards, players'
+// messages and status reports) is left in the step's outbox for the server
+// to send. The play itself (kicks, passes, shots, set pieces, fouls) is in
+// play.h.
 #ifndef TOOLS_STANDIN_MATCH_H
 #define TOOLS_STANDIN_MATCH_H
 
