@@ -32,7 +32,10 @@ int send_initialize_message() {
 int parse_initialize_message(const char* reply) {
   if (strncmp(reply, "(ini", 4) == 0) return 1;
   if (strstr(reply, "illegal_client_version") != nullptr) {
-    my_error("Didn't get an init message: '%s' (today's server wants -version 7 or later)", reply);
+    char line[200];
+    snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (today's server wants -version 7 or later)",
+             reply);
+    my_error(line);
   } else {
     my_error("Didn't get an init message: '%s'", reply);
   }

@@ -4,6 +4,7 @@
 // said or changed during play. Everything is judged from the stand-in's
 // record, which holds every sight sent and every command received in order.
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,40 +100,66 @@ std::string ChangeText(int number, int type) {
 bool IsTypeChange(const Command& c) { return c.received.text.compare(0, 20, "(change_player_type ") == 0; }
 bool IsWorldState(const Command& c) { return c.received.text.compare(0, 21, "(say (freeform \" (ws ") == 0; }
 
+std::string NoticeText(int number, int type) {
+  return "(say (freeform \"(cp " + std::to_string(number) + " " + std::to_string(type) + ")\"))";
+}
+
 // Right after (eye on), at the first sight: ten type changes for players 2
-// to 11 by the ranking, each followed by its "(cp N T)" say.
+// to 11 by the ranking; the server confirms them, and at the next sight
+// each player is told his type with "(cp N T)".
 void ExpectTypesAssignedBeforeKickOff(const Match& m, const std::vector<int>& ranking) {
   ASSERT_GE(m.commands.size(), 21u);
   EXPECT_EQ(m.commands[0].received.text, "(eye on)");
   for (int k = 0; k < 10; k++) {
     int number = k + 2, type = ranking[kRankOfNumber[number]];
-    const Command& change = m.commands[1 + 2 * k];
-    const Command& notice = m.commands[2 + 2 * k];
+    const Command& change = m.commands[1 + k];
+    const Command& notice = m.commands[11 + k];
     EXPECT_EQ(change.received.text, ChangeText(number, type));
     EXPECT_EQ(change.answer, "(ok " + ChangeText(number, type).substr(1));
-    EXPECT_EQ(notice.received.text, "(say (freeform \"(cp " + std::to_string(number) + " " +
-                                        std::to_string(type) + ")\"))");
+    EXPECT_EQ(change.sight, 0);
+    EXPECT_EQ(notice.received.text, NoticeText(number, type));
     EXPECT_EQ(notice.answer, "(ok say)");
-    for (const Command* c : {&change, &notice}) {
-      EXPECT_EQ(c->sight, 0) << c->received.text;
-      EXPECT_EQ(c->received.mode, "before_kick_off") << c->received.text;
-    }
+    EXPECT_EQ(notice.sight, 1);
+    for (const Command* c : {&change, &notice}) EXPECT_EQ(c->received.mode, "before_kick_off") << c->received.text;
   }
-  for (size_t i = 21; i < m.commands.size(); i++)
-    EXPECT_EQ(m.commands[i].received.text.find("(cp "), std::string::npos) << m.commands[i].received.text;
+}
+
+// Every "(cp N T)" said tells a type that the server confirmed for player N
+// before: no player is told a type he does not have.
+void ExpectNoticesOnlyOfConfirmedTypes(const Match& m) {
+  std::map<int, int> confirmed;
+  for (const Command& c : m.commands) {
+    int number, type;
+    if (IsTypeChange(c) && std::sscanf(c.answer.c_str(), "(ok change_player_type %d %d)", &number, &type) == 2)
+      confirmed[number] = type;
+    if (c.received.text.compare(0, 20, "(say (freeform \"(cp ") != 0) continue;
+    ASSERT_EQ(std::sscanf(c.received.text.c_str(), "(say (freeform \"(cp %d %d)", &number, &type), 2);
+    EXPECT_TRUE(confirmed.count(number) && confirmed[number] == type) << c.received.text;
+  }
+}
+
+// The coach's rules for a tired player with recovery r at cycle t, written
+// for halves of 3000 cycles; the stand-in's halves are 300 cycles.
+bool SubstitutionDue(double r, int t, bool more_than_one_left) {
+  auto at = [](int cycle) { return cycle * 300 / 3000; };
+  bool outside_late_first_half = t < at(2500) || t > at(3050);
+  return (r < 0.92 && outside_late_first_half) || (r < 0.8 && more_than_one_left) ||
+         (r < 0.85 && (t < at(2700) || t > at(3050)) && more_than_one_left) ||
+         (r < 0.8 && outside_late_first_half && t <= at(5499)) || (r < 0.9 && t > at(4000) && more_than_one_left) ||
+         (r < 0.94 && t > at(5000));
 }
 
 // The tired players (recovery 0.5 + LEVEL / 22 below 0.92) are substituted
 // at dead balls, at most three, with the types of ranks 11, 12 and 13 in
 // turn; each by the first dead ball that comes twenty sights after his
-// tiring (he reports his recovery every ten sights), while substitutions
-// are left.
+// tiring (he reports his recovery every ten sights) at which the rules
+// call for him, while substitutions are left.
 void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<int>& ranking) {
   struct Sub {
     int number, type, sight;
   };
   std::vector<Sub> subs;
-  for (size_t i = 21; i < m.commands.size(); i++) {
+  for (size_t i = 11; i < m.commands.size(); i++) {
     const Command& c = m.commands[i];
     if (!IsTypeChange(c)) continue;
     Sub sub = {0, 0, c.sight};
@@ -150,11 +177,16 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
   }
   int tired = 0;
   for (const Tiring& t : m.tirings) {
-    if (0.5 + t.level / 22.0 >= 0.92) continue;
+    double recovery = 0.5 + t.level / 22.0;
+    if (recovery >= 0.92) continue;
     tired++;
     int due = -1;
-    for (int s = t.sight + 20; s < (int)m.sights.size() && due < 0; s++)
-      if (IsDeadBall(m.sights[s].coach_mode)) due = s;
+    for (int s = t.sight + 20; s < (int)m.sights.size() && due < 0; s++) {
+      int made = 0;
+      for (const Sub& sub : subs) made += sub.sight < s;
+      if (IsDeadBall(m.sights[s].coach_mode) && SubstitutionDue(recovery, m.sights[s].cycle, kSubstitutions - made > 1))
+        due = s;
+    }
     if (due < 0) continue;
     int made = 0;
     bool done = false;
@@ -174,8 +206,10 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
 // The sights at which the coach says the world state: in the stoppages
 // that are no dead balls, at the tenth such sight after a dead ball or the
 // twentieth after the last world state, after cycle 100 and outside cycles
-// 2900 to 3100.
+// 2900 to 3100 of a game with halves of 3000 cycles; the stand-in's halves
+// are 300 cycles.
 std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights) {
+  const int kHalf = 300;
   std::vector<int> due;
   int count = 0;
   for (size_t i = 0; i < sights.size(); i++) {
@@ -185,7 +219,8 @@ std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights) {
       count = 11;
       continue;
     }
-    if (count == 20 && s.cycle > 100 && (s.cycle <= 2899 || s.cycle > 3100)) {
+    if (count == 20 && s.cycle > 100 * kHalf / 3000 &&
+        (s.cycle <= 2899 * kHalf / 3000 || s.cycle > 3100 * kHalf / 3000)) {
       due.push_back((int)i);
       count = 1;
       continue;
@@ -243,6 +278,7 @@ TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
   {
     SCOPED_TRACE("substitutions");
     ExpectTiredPlayersSubstitutedAtDeadBalls(m, ranking);
+    ExpectNoticesOnlyOfConfirmedTypes(m);
   }
   {
     SCOPED_TRACE("world states");

@@ -14,6 +14,7 @@
 
 #include "helpers/e2e_match.h"
 #include "helpers/process.h"
+#include "utils/utils.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(E2eSession, EndsThreeToThreeAndAHalfSecondsAfterTheServerFallsSilent) {
 }
 
 // A server that never answers: 41 receives 100 ms apart, then the reports,
-// no session lines, and exit status 0. The request went out, and nothing
+// no session lines, and exit status 4. The request went out, and nothing
 // after it.
 TEST(E2eSession, ServerThatNeverAnswers) {
   TestSocket server("127.0.0.1", 0);
@@ -195,7 +196,7 @@ TEST(E2eSession, ServerThatNeverAnswers) {
   long long waited = match.coach->ended_ms() - match.coach->started_ms();
   EXPECT_GE(waited, 4000);
   EXPECT_LE(waited, 4000 + 3000);
-  EXPECT_EQ(match.coach->exit_code(), 0);
+  EXPECT_EQ(match.coach->exit_code(), ES_NoAnswer);
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
   ExpectLinesInOrder(match.coach_err_path, {"COACH: (init Vantorella (version 4.06))",
                                             "COACH ERROR: wait_message failed",
@@ -204,17 +205,19 @@ TEST(E2eSession, ServerThatNeverAnswers) {
   EXPECT_FALSE(server.Receive(&request, 0));
 }
 
-// A server that refuses the request: the reply is quoted, the session does
-// not start, and the coach sends nothing more.
+// A server that refuses the request: the reply is quoted with what today's
+// server wants, the session does not start, the coach sends nothing more
+// and ends with status 3.
 TEST(E2eSession, ReplyThatBeginsWithErrorIsRefused) {
   E2eMatch match("e2e_refused");
   ASSERT_TRUE(match.StartStandin(STANDIN_BIN, {"--refuse-old", "--init-timeout", "2"}));
   ASSERT_TRUE(match.StartCoach(COACH_BIN, {}));
   ASSERT_TRUE(match.WaitBoth(30000));
-  EXPECT_EQ(match.coach->exit_code(), 0);
+  EXPECT_EQ(match.coach->exit_code(), ES_Refused);
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
   ExpectLinesInOrder(match.coach_err_path,
-                     {"COACH ERROR: Didn't get an init message: '(error illegal_client_version)'",
+                     {"COACH ERROR: Didn't get an init message: '(error illegal_client_version)' (today's server "
+                      "wants -version 7 or later)",
                       "COACH ERROR: Could not parse initialize message"});
   EXPECT_EQ(match.standin->exit_code(), 1);  // no coach connected
   std::vector<RecordLine> record = ReadRecord(match.record_path);
@@ -224,20 +227,21 @@ TEST(E2eSession, ReplyThatBeginsWithErrorIsRefused) {
   EXPECT_EQ(record[1].rest, "(error illegal_client_version)");
 }
 
-// A host name that cannot be resolved ends the process abnormally before
-// anything is sent. A label of more than 63 characters is refused by the
-// resolver without asking a name server.
-TEST(E2eSession, UnresolvableHostEndsAbnormallyWithNothingSent) {
+// A host name that cannot be resolved ends the run with one error line
+// and status 2, before anything is sent, and without a core dump. A label
+// of more than 63 characters is refused by the resolver without asking a
+// name server.
+TEST(E2eSession, UnresolvableHostEndsWithOneLineAndStatusTwo) {
   std::string host = std::string(64, 'a') + ".example";
   E2eMatch match("e2e_no_host");
   match.coach.reset(new ChildProcess({COACH_BIN, "-host", host, "-olcoach_port", "6002"},
                                      match.coach_out_path, match.coach_err_path, false));
   ASSERT_TRUE(match.coach->Wait(30000));
-  EXPECT_EQ(match.coach->term_signal(), SIGABRT);
-  EXPECT_TRUE(HasLineBeginning(match.coach_err_path, "Can't open connection for trainer"))
-      << ReadFile(match.coach_err_path);
-  // The init request is echoed just before it is sent.
-  EXPECT_FALSE(HasLineBeginning(match.coach_err_path, "COACH: (init"));
+  EXPECT_EQ(match.coach->term_signal(), 0);
+  EXPECT_EQ(match.coach->exit_code(), ES_NoLink);
+  // The init request is echoed just before it is sent: it was not.
+  // The host is cut to the 51 characters that its option holds.
+  EXPECT_EQ(ReadFile(match.coach_err_path), "Can't open connection for trainer: unknown host " + host.substr(0, 51) + "\n");
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
 }
 
