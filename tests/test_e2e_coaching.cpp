@@ -4,7 +4,6 @@
 // said or changed during play. Everything is judged from the stand-in's
 // record, which holds every sight sent and every command received in order.
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,65 +39,12 @@ std::vector<int> TypeRanking() {
 // The rank whose type each uniform number gets (player 1 keeps type 0).
 const int kRankOfNumber[12] = {-1, -1, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
 
-struct Sight {
-  int cycle;
-  std::string mode;        // the stand-in's play mode
-  std::string coach_mode;  // the play mode as the coach knows it
-};
-
-// A command that the coach sent during the session, with the last sight
-// sent before it arrived and the stand-in's answer.
-struct Command {
-  Received received;
-  int sight = -1;  // index into the sights
-  std::string answer;
-};
-
-struct Tiring {
-  int number, level, sight, cycle;
-};
-
-struct Match {
-  std::vector<Sight> sights;
-  std::vector<Command> commands;
-  std::vector<Tiring> tirings;
-};
-
-// The coach's play mode changes with the referee's words, which come just
-// before the sight of the same cycle. It takes the word time_over for no
-// change (its word for the end is time_up).
-Match ReadMatch(const std::vector<RecordLine>& record) {
-  Match m;
-  std::string coach_mode = "before_kick_off";
-  bool changed = false;
-  for (size_t i = 0; i < record.size(); i++) {
-    const RecordLine& line = record[i];
-    Command c;
-    if (line.kind == "referee") {
-      changed = changed || line.rest != "time_over";
-    } else if (line.kind == "sight" && !line.words.empty()) {
-      if (changed) coach_mode = line.words[0];
-      changed = false;
-      m.sights.push_back({line.cycle, line.words[0], coach_mode});
-    } else if (line.kind == "tired" && line.words.size() == 2) {
-      m.tirings.push_back({std::stoi(line.words[0]), std::stoi(line.words[1]), (int)m.sights.size(), line.cycle});
-    } else if (ParseReceived(line, &c.received) && c.received.at == "game") {
-      c.sight = (int)m.sights.size() - 1;
-      if (i + 1 < record.size() && record[i + 1].kind == "answer") c.answer = record[i + 1].rest;
-      m.commands.push_back(c);
-    }
-  }
-  return m;
-}
-
 std::string ChangeText(int number, int type) {
   char text[64];
   std::snprintf(text, sizeof text, "(change_player_type %d %d)", number, type);
   return text;
 }
 
-bool IsTypeChange(const Command& c) { return c.received.text.compare(0, 20, "(change_player_type ") == 0; }
-bool IsWorldState(const Command& c) { return c.received.text.compare(0, 21, "(say (freeform \" (ws ") == 0; }
 
 std::string NoticeText(int number, int type) {
   return "(say (freeform \"(cp " + std::to_string(number) + " " + std::to_string(type) + ")\"))";
@@ -121,20 +67,6 @@ void ExpectTypesAssignedBeforeKickOff(const Match& m, const std::vector<int>& ra
     EXPECT_EQ(notice.answer, "(ok say)");
     EXPECT_EQ(notice.sight, 1);
     for (const Command* c : {&change, &notice}) EXPECT_EQ(c->received.mode, "before_kick_off") << c->received.text;
-  }
-}
-
-// Every "(cp N T)" said tells a type that the server confirmed for player N
-// before: no player is told a type he does not have.
-void ExpectNoticesOnlyOfConfirmedTypes(const Match& m) {
-  std::map<int, int> confirmed;
-  for (const Command& c : m.commands) {
-    int number, type;
-    if (IsTypeChange(c) && std::sscanf(c.answer.c_str(), "(ok change_player_type %d %d)", &number, &type) == 2)
-      confirmed[number] = type;
-    if (c.received.text.compare(0, 20, "(say (freeform \"(cp ") != 0) continue;
-    ASSERT_EQ(std::sscanf(c.received.text.c_str(), "(say (freeform \"(cp %d %d)", &number, &type), 2);
-    EXPECT_TRUE(confirmed.count(number) && confirmed[number] == type) << c.received.text;
   }
 }
 
@@ -203,33 +135,6 @@ void ExpectTiredPlayersSubstitutedAtDeadBalls(const Match& m, const std::vector<
   EXPECT_EQ(subs.size(), (size_t)kSubstitutions);
 }
 
-// The sights at which the coach says the world state: in the stoppages
-// that are no dead balls, at the tenth such sight after a dead ball or the
-// twentieth after the last world state, after cycle 100 and outside cycles
-// 2900 to 3100 of a game with halves of 3000 cycles; the stand-in's halves
-// are 300 cycles.
-std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights) {
-  const int kHalf = 300;
-  std::vector<int> due;
-  int count = 0;
-  for (size_t i = 0; i < sights.size(); i++) {
-    const Sight& s = sights[i];
-    if (s.coach_mode == "play_on") continue;
-    if (IsDeadBall(s.coach_mode)) {
-      count = 11;
-      continue;
-    }
-    if (count == 20 && s.cycle > 100 * kHalf / 3000 &&
-        (s.cycle <= 2899 * kHalf / 3000 || s.cycle > 3100 * kHalf / 3000)) {
-      due.push_back((int)i);
-      count = 1;
-      continue;
-    }
-    count++;
-  }
-  return due;
-}
-
 void ExpectWorldStatesAtTheirTimes(const Match& m) {
   std::vector<int> said;
   for (const Command& c : m.commands)
@@ -237,7 +142,7 @@ void ExpectWorldStatesAtTheirTimes(const Match& m) {
       said.push_back(c.sight);
       EXPECT_EQ(c.answer, "(ok say)");
     }
-  std::vector<int> due = SightsDueForWorldState(m.sights);
+  std::vector<int> due = SightsDueForWorldState(m.sights, 300);
   EXPECT_GE(due.size(), 3u) << "the match should have stoppages long enough";
   EXPECT_EQ(said, due);
 }
@@ -267,6 +172,13 @@ TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
             std::vector<std::string>({"Vantorella -> Starting Coach", "Vantorella -> Killing Coach"}));
   EXPECT_EQ(match.standin->exit_code(), 0) << ReadFile(match.standin_err_path);
 
+  // The server's values replace the options that differ from them.
+  std::vector<std::string> err = ReadLines(match.coach_err_path);
+  EXPECT_NE(std::find(err.begin(), err.end(),
+                      "Server parameters that differ from the options: stamina_max 8000 (option 2000), ball_decay "
+                      "0.94 (option 0.96), half_time 300 (option 3000)"),
+            err.end());
+
   std::vector<RecordLine> record = ReadRecord(match.record_path);
   Match m = ReadMatch(record);
   ASSERT_FALSE(m.sights.empty());
@@ -278,7 +190,7 @@ TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
   {
     SCOPED_TRACE("substitutions");
     ExpectTiredPlayersSubstitutedAtDeadBalls(m, ranking);
-    ExpectNoticesOnlyOfConfirmedTypes(m);
+    ExpectNoticesOnlyOfConfirmedTypes(record);
   }
   {
     SCOPED_TRACE("world states");

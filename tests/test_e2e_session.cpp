@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -282,4 +283,59 @@ TEST(E2eSession, DatagramFromAnotherAddressIsIgnored) {
   ASSERT_GE(received.size(), 2u);
   EXPECT_EQ(received[1].text, "(eye on)");
   EXPECT_GE(type_changes, 10);
+}
+
+// -help anywhere on the command line prints the usage and ends without
+// connecting; --version prints the coach's version.
+TEST(E2eSession, HelpAnywhereAndVersion) {
+  TestSocket server("127.0.0.1", 0);
+  ASSERT_TRUE(server.bound());
+  for (const char* flag : {"-help", "--help"}) {
+    E2eMatch match("e2e_help");
+    match.port = server.port();
+    ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-team_name", "Blue", flag}));
+    ASSERT_TRUE(match.coach->Wait(10000));
+    EXPECT_EQ(match.coach->exit_code(), ES_Ok);
+    EXPECT_EQ(ReadFile(match.coach_out_path).compare(0, 7, "Usage: "), 0) << ReadFile(match.coach_out_path);
+    std::string nothing;
+    EXPECT_FALSE(server.Receive(&nothing, 300));
+  }
+  E2eMatch match("e2e_version");
+  match.coach.reset(new ChildProcess({COACH_BIN, "--version"}, match.coach_out_path, match.coach_err_path));
+  ASSERT_TRUE(match.coach->Wait(10000));
+  EXPECT_EQ(match.coach->exit_code(), ES_Ok);
+  EXPECT_EQ(ReadFile(match.coach_out_path).compare(0, 17, "Vantorella coach "), 0);
+}
+
+// A value that is not a number for a numeric option is reported, and the
+// option keeps its value: the request still says version 4.06.
+TEST(E2eSession, NumericOptionThatIsNoNumberIsReported) {
+  TestSocket server("127.0.0.1", 0);
+  ASSERT_TRUE(server.bound());
+  E2eMatch match("e2e_bad_version");
+  match.port = server.port();
+  ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "abc"}));
+  std::string request;
+  ASSERT_TRUE(server.Receive(&request, 10000));
+  EXPECT_EQ(request, std::string("(init Vantorella (version 4.06))") + '\0');
+  ASSERT_TRUE(match.coach->Wait(30000));
+  EXPECT_EQ(match.coach->exit_code(), ES_NoAnswer);
+  EXPECT_TRUE(HasLineBeginning(match.coach_err_path, "Illegal value for -version: abc")) << ReadFile(match.coach_err_path);
+}
+
+// A game log that cannot be opened or read ends the replay with status 5.
+TEST(E2eSession, UnreadableLogEndsWithStatusFive) {
+  std::string bad = TestFilePath("bad_version.rcg");
+  FILE* f = fopen(bad.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite("ULG\x03xxxx", 1, 8, f);
+  fclose(f);
+  for (const std::string& path : {std::string("/nonexistent/game.rcg"), bad}) {
+    E2eMatch match("e2e_bad_log");
+    match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-log_fn", path}, match.coach_out_path,
+                                       match.coach_err_path));
+    ASSERT_TRUE(match.coach->Wait(10000));
+    EXPECT_EQ(match.coach->exit_code(), ES_BadLog) << path << ": " << ReadFile(match.coach_err_path);
+  }
+  std::remove(bad.c_str());
 }

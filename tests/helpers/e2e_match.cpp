@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -52,14 +53,93 @@ bool ParseWsPlayer(const RecordLine& line, WsPlayer* out) {
   return true;
 }
 
+static bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
 bool IsDeadBall(const std::string& mode) {
-  static const char* const kDeadBalls[] = {"kick_off_l",    "kick_off_r",   "kick_in_l",
-                                           "kick_in_r",     "free_kick_l",  "free_kick_r",
-                                           "corner_kick_l", "corner_kick_r", "offside_l",
-                                           "offside_r"};
+  static const char* const kDeadBalls[] = {"kick_off_",  "kick_in_",   "free_kick_", "corner_kick_", "offside_",
+                                           "foul_",      "back_pass_", "catch_fault_", "indirect_free_kick_",
+                                           "illegal_defense_"};
   for (const char* dead : kDeadBalls)
-    if (mode == dead) return true;
+    if (StartsWith(mode, dead)) return true;
   return false;
+}
+
+// Referee words that name no play mode for the coach: the end of the
+// game after time_up, cards, and faults whose free kick follows.
+static bool NamesAMode(const std::string& word) {
+  static const char* const kNoMode[] = {"time_over", "yellow_card_", "red_card_", "free_kick_fault_", "foul_l",
+                                        "foul_r", "penalty_onfield_", "penalty_foul_", "penalty_winner_",
+                                        "penalty_draw"};
+  for (const char* prefix : kNoMode)
+    if (word == prefix || (prefix[strlen(prefix) - 1] == '_' && StartsWith(word, prefix))) return false;
+  return true;
+}
+
+Match ReadMatch(const std::vector<RecordLine>& record) {
+  Match m;
+  std::string coach_mode = "before_kick_off";
+  bool changed = false;
+  for (size_t i = 0; i < record.size(); i++) {
+    const RecordLine& line = record[i];
+    Command c;
+    if (line.kind == "referee") {
+      changed = changed || NamesAMode(line.rest);
+    } else if (line.kind == "sight" && !line.words.empty()) {
+      if (changed) coach_mode = line.words[0];
+      changed = false;
+      m.sights.push_back({line.cycle, line.words[0], coach_mode});
+    } else if (line.kind == "tired" && line.words.size() == 2) {
+      m.tirings.push_back({std::stoi(line.words[0]), std::stoi(line.words[1]), (int)m.sights.size(), line.cycle});
+    } else if (ParseReceived(line, &c.received) && c.received.at == "game") {
+      c.sight = (int)m.sights.size() - 1;
+      if (i + 1 < record.size() && record[i + 1].kind == "answer") c.answer = record[i + 1].rest;
+      m.commands.push_back(c);
+    }
+  }
+  return m;
+}
+
+bool IsTypeChange(const Command& c) { return StartsWith(c.received.text, "(change_player_type "); }
+bool IsWorldState(const Command& c) { return StartsWith(c.received.text, "(say (freeform \" (ws "); }
+
+void ExpectNoticesOnlyOfConfirmedTypes(const std::vector<RecordLine>& record) {
+  int confirmed[12];
+  for (int& type : confirmed) type = 0;
+  for (const RecordLine& line : record) {
+    int number, type;
+    const char* text = line.rest.c_str();
+    bool told = (line.kind == "notice" && std::sscanf(text, "(change_player_type %d %d)", &number, &type) == 2) ||
+                (line.kind == "answer" && std::sscanf(text, "(ok change_player_type %d %d)", &number, &type) == 2);
+    if (told && number >= 1 && number <= 11) confirmed[number] = type;
+    Received r;
+    if (!ParseReceived(line, &r) || !StartsWith(r.text, "(say (freeform \"(cp ")) continue;
+    ASSERT_EQ(std::sscanf(r.text.c_str(), "(say (freeform \"(cp %d %d)", &number, &type), 2) << r.text;
+    ASSERT_TRUE(number >= 1 && number <= 11) << r.text;
+    EXPECT_EQ(confirmed[number], type) << r.text << " at cycle " << line.cycle;
+  }
+}
+
+std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights, int half) {
+  std::vector<int> due;
+  int count = 0;
+  for (size_t i = 0; i < sights.size(); i++) {
+    const Sight& s = sights[i];
+    if (s.coach_mode == "play_on") continue;
+    if (IsDeadBall(s.coach_mode)) {
+      count = 11;
+      continue;
+    }
+    if (count == 20 && s.cycle > 100 * half / 3000 &&
+        (s.cycle <= 2899 * half / 3000 || s.cycle > 3100 * half / 3000)) {
+      due.push_back((int)i);
+      count = 1;
+      continue;
+    }
+    count++;
+  }
+  return due;
 }
 
 E2eMatch::E2eMatch(const std::string& name)

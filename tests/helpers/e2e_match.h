@@ -39,8 +39,48 @@ std::vector<RecordLine> ReadRecord(const std::string& path);
 bool ParseReceived(const RecordLine& line, Received* out);
 bool ParseWsPlayer(const RecordLine& line, WsPlayer* out);
 
-// Play modes as the stand-in names them.
-bool IsDeadBall(const std::string& mode);  // kick-off, kick-in, free kick, corner, offside
+// Play modes as the stand-in names them. Dead balls: kick-off, kick-in,
+// free kick, corner, offside, and today's fouls, back passes, faults,
+// indirect free kicks and illegal defence, where the coach substitutes.
+bool IsDeadBall(const std::string& mode);
+
+// The match as the stand-in's record (with --record-sights) tells it.
+struct Sight {
+  int cycle;
+  std::string mode;        // the stand-in's play mode
+  std::string coach_mode;  // the play mode as the coach knows it
+};
+
+// A command that the coach sent during the session, with the last sight
+// sent before it arrived and the stand-in's answer.
+struct Command {
+  Received received;
+  int sight = -1;  // index into the sights
+  std::string answer;
+};
+
+struct Tiring {
+  int number, level, sight, cycle;
+};
+
+struct Match {
+  std::vector<Sight> sights;
+  std::vector<Command> commands;
+  std::vector<Tiring> tirings;
+};
+
+// The coach's play mode changes with the referee's words that name a mode,
+// which come just before the sight of the same cycle.
+Match ReadMatch(const std::vector<RecordLine>& record);
+
+bool IsTypeChange(const Command& c);
+bool IsWorldState(const Command& c);
+
+// The sights at which the coach says the world state: in the stoppages
+// that are no dead balls, at the tenth such sight after a dead ball or the
+// twentieth after the last world state, after cycle 100 and outside cycles
+// 2900 to 3100 of a game with halves of 3000 cycles, scaled to the half.
+std::vector<int> SightsDueForWorldState(const std::vector<Sight>& sights, int half);
 
 // The stand-in and the coach of one test, with their files in the test
 // directory (names from the test's name).
@@ -71,6 +111,11 @@ struct E2eMatch {
 // to positive x, so there the error lies between -0.5 and +1.5 units. For
 // a coach on the right that frame is the field turned round.
 void ExpectWorldStatesDecodeToTruePositions(const std::vector<RecordLine>& record, bool coach_on_right);
+
+// Every "(cp N T)" that the coach said tells a type that the server had
+// confirmed or announced for its player N (the answer to a change, or a
+// notice): no player is told a type he does not have.
+void ExpectNoticesOnlyOfConfirmedTypes(const std::vector<RecordLine>& record);
 
 // The lines of the coach's standard output.
 std::vector<std::string> SessionLines(const E2eMatch& match);
