@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "codec/communic.h"
+#include "bench_common.h"
 #include "helpers/player_types.h"
 #include "options/Memory.h"
 #include "parse/parse.h"
@@ -61,14 +62,7 @@ void SteadyState() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  fflush(stderr);
-  FILE* saved = freopen("/dev/null", "w", stderr);
-  (void)saved;
-  NewMemory();
-  char program[] = "coach";
-  char* argv[] = {program, nullptr};
-  Mem->GetOptions(1, argv);
-  Mem->Initialize();
+  QuietCoach();
   sock.socket_fd = -1;  // no server: commands go nowhere
   BuildSight();
   for (const char* type : REAL_TYPES) Feed(type);

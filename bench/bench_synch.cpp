@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_common.h"
 #include "helpers/player_types.h"
 #include "options/Memory.h"
 #include "session/netif.h"
@@ -53,14 +54,7 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 void BM_ThinkToDone(benchmark::State& state) {
-  fflush(stderr);
-  FILE* saved = freopen("/dev/null", "w", stderr);
-  (void)saved;
-  NewMemory();
-  char program[] = "coach";
-  char* argv[] = {program, nullptr};
-  Mem->GetOptions(1, argv);
-  Mem->Initialize();
+  QuietCoach();
   int server_port = 0;
   int server = OpenServer(&server_port);
   sock = init_connection("127.0.0.1", server_port);
