@@ -67,12 +67,19 @@ void CoachInfo::ServerParamsChanged(float old_stamina_max) {
   }
 }
 
-int CoachInfo::ScaledTime(int time) const {
-  if (half_time <= 0) return time;
-  long long scaled = (long long)time * half_time / 3000;
+// time * length / reference, within the range of int.
+static int scale(int time, long long length, long long reference) {
+  if (length <= 0) return time;
+  long long scaled = (long long)time * length / reference;
   if (scaled > INT_MAX) return INT_MAX;
   if (scaled < INT_MIN) return INT_MIN;
   return (int)scaled;
+}
+
+int CoachInfo::ScaledTime(int time) const { return scale(time, half_time, 3000); }
+
+int CoachInfo::ScaledGameTime(int time) const {
+  return scale(time, (long long)half_time * nr_normal_halfs, 6000);
 }
 
 void CoachInfo::Initialize_Regions() {

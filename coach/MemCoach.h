@@ -188,8 +188,11 @@ public:
 
   // the server's parameters have arrived: derives again what depends on them
   void ServerParamsChanged(float old_stamina_max);
-  // A time of a game with halves of 3000 cycles, for this game's halves.
+  // A time of a game with halves of 3000 cycles, for this game's halves;
+  // ScaledGameTime for a time counted towards the end of a game of two
+  // such halves, for this game's halves and their number.
   int ScaledTime(int time) const;
+  int ScaledGameTime(int time) const;
 
   // advice messages
   void ChangeTactic(int tactic);

@@ -209,15 +209,17 @@ bool CoachInfo::SentOff(TeamSide side, int number) {
   return cards[side][number] == CARD_RED;
 }
 
-// The substitution rules, written for halves of 3000 cycles.
+// The substitution rules, written for a game of two halves of 3000
+// cycles: the times around half time follow the half, those towards the
+// end of the game the whole game.
 static bool substitution_due(const CoachInfo* c, double r, int t, bool more_than_one_left) {
   bool outside_late_first_half = t < c->ScaledTime(2500) || t > c->ScaledTime(3050);
   return (r < 0.92 && outside_late_first_half) ||
          (r < 0.8 && more_than_one_left) ||
          (r < 0.85 && (t < c->ScaledTime(2700) || t > c->ScaledTime(3050)) && more_than_one_left) ||
-         (r < 0.8 && outside_late_first_half && t <= c->ScaledTime(5499)) ||
-         (r < 0.9 && t > c->ScaledTime(4000) && more_than_one_left) ||
-         (r < 0.94 && t > c->ScaledTime(5000));
+         (r < 0.8 && outside_late_first_half && t <= c->ScaledGameTime(5499)) ||
+         (r < 0.9 && t > c->ScaledGameTime(4000) && more_than_one_left) ||
+         (r < 0.94 && t > c->ScaledGameTime(5000));
 }
 
 void CoachInfo::DecideSubstitutions() {

@@ -260,12 +260,21 @@ TEST_F(ServerWord, ServerParametersInBothForms) {
     EXPECT_EQ(Vector(52.5f, 5), Mem->right_goal_post_hi);
     EXPECT_EQ(8000, Mem->stamina[2]);  // not heard from: rested
     EXPECT_EQ(1500, Mem->stamina[3]);  // as heard
-    // Windows written for halves of 3000 cycles follow the half.
+    // Windows written for halves of 3000 cycles follow the half, and the
+    // times towards the end of the game the number of halves too.
     EXPECT_EQ(1250, Mem->ScaledTime(2500));
+    EXPECT_EQ(2500, Mem->ScaledGameTime(5000));
     EXPECT_EQ(compute_max_alrs_since_io(), max_alrs_since_io);
     // The same values again differ from nothing.
     EXPECT_EQ("", Receive(c.text));
   }
+}
+
+TEST_F(ServerWord, NumberOfHalvesScalesTheEndOfTheGame) {
+  Receive("(server_param (half_time 150)(nr_normal_halfs 4)(simulator_step 100))");
+  EXPECT_EQ(1500, Mem->half_time);
+  EXPECT_EQ(1250, Mem->ScaledTime(2500));
+  EXPECT_EQ(5000, Mem->ScaledGameTime(5000));
 }
 
 TEST_F(ServerWord, PlayerParametersAndNamedTypes) {
