@@ -29,12 +29,27 @@ int send_initialize_message() {
   return send_message(sendbuf, &sock);
 }
 
+// What today's server means by its refusals of the init request.
+static const char* init_refusal_hint(const char* reply) {
+  static const struct {
+    const char* error;
+    const char* hint;
+  } kHints[] = {
+      {"illegal_client_version", "today's server wants -version 7 or later"},
+      {"no_such_team", "start the coach after the team's first player"},
+      {"already_have_coach", "the team has a coach connected"},
+  };
+  for (const auto& h : kHints)
+    if (strstr(reply, h.error) != nullptr) return h.hint;
+  return nullptr;
+}
+
 int parse_initialize_message(const char* reply) {
   if (strncmp(reply, "(ini", 4) == 0) return 1;
-  if (strstr(reply, "illegal_client_version") != nullptr) {
+  const char* hint = init_refusal_hint(reply);
+  if (hint != nullptr) {
     char line[200];
-    snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (today's server wants -version 7 or later)",
-             reply);
+    snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (%s)", reply, hint);
     my_error(line);
   } else {
     my_error("Didn't get an init message: '%s'", reply);

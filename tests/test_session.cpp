@@ -67,3 +67,31 @@ TEST(Session, SilenceEndsTheSessionAfterTheToleratedTicks) {
   sigalrm_handler(SIGALRM);
   EXPECT_TRUE(Mem->shutdown);
 }
+
+// A reply that is no init reply is refused; today's server's refusals are
+// told with what they mean.
+TEST(Session, InitReplies) {
+  const struct {
+    const char* reply;
+    int accepted;
+    const char* report;
+  } cases[] = {
+      {"(init l ok)", 1, ""},
+      {"(init ok)", 1, ""},
+      {"(error illegal_client_version)", 0,
+       "COACH ERROR: Didn't get an init message: '(error illegal_client_version)' (today's server wants -version 7 "
+       "or later)\n"},
+      {"(error no_such_team)", 0,
+       "COACH ERROR: Didn't get an init message: '(error no_such_team)' (start the coach after the team's first "
+       "player)\n"},
+      {"(error something_else)", 0, "COACH ERROR: Didn't get an init message: '(error something_else)'\n"},
+      {"", 0, "COACH ERROR: Didn't get an init message: ''\n"},
+  };
+  for (const auto& c : cases) {
+    BuildMemory();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parse_initialize_message(c.reply), c.accepted) << c.reply;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.reply;
+    EXPECT_EQ(Mem->shutdown, c.accepted ? FALSE : TRUE) << c.reply;
+  }
+}
