@@ -44,7 +44,9 @@ std::vector<std::string> ErrorLines(const E2eMatch& match) {
 void ExpectAllAcceptedOutsidePlay(const Match& m) {
   for (const Command& c : m.commands) {
     EXPECT_EQ(c.answer.compare(0, 3, "(ok"), 0) << c.received.text << " -> " << c.answer;
-    if (c.received.text != "(eye on)") EXPECT_NE(c.received.mode, "play_on") << c.received.text;
+    if (c.received.text != "(eye on)") {
+      EXPECT_NE(c.received.mode, "play_on") << c.received.text;
+    }
   }
 }
 
@@ -189,15 +191,18 @@ TEST(E2eToday, TodaysRefereeWordsAndARedCard) {
   for (const Change& s : Substitutions(m)) EXPECT_NE(s.number, 5) << "the player sent off was substituted";
   for (const Command& c : m.commands) {
     bool substitution = IsTypeChange(c) && c.sight >= 0 && m.sights[c.sight].cycle > 0;
-    if (substitution) EXPECT_TRUE(IsDeadBall(m.sights[c.sight].coach_mode)) << c.received.text;
+    if (substitution) {
+      EXPECT_TRUE(IsDeadBall(m.sights[c.sight].coach_mode)) << c.received.text;
+    }
   }
 
   int red_at = -1;
   for (const RecordLine& line : record) {
     if (line.kind == "card" && line.words.size() == 3 && line.words[2] == "red") red_at = line.cycle;
     WsPlayer p;
-    if (red_at >= 0 && line.cycle > red_at && ParseWsPlayer(line, &p))
+    if (red_at >= 0 && line.cycle > red_at && ParseWsPlayer(line, &p)) {
       EXPECT_FALSE(p.own && p.number == 5) << "world state at cycle " << line.cycle << " tells the player sent off";
+    }
   }
   EXPECT_GE(red_at, 0);
 }
