@@ -13,7 +13,8 @@ static void detect_side(CoachInfo* coach) {
   } else if (strcmp(coach->right_team_name, coach->team_name) == 0) {
     coach->my_side = TS_Right;
     coach->their_side = TS_Left;
-  } else {
+  } else if (!coach->analyze_log) {
+    // A game log may be of two other teams: its replay goes on quietly.
     my_error("Which side am I on???");
   }
 }
@@ -26,6 +27,9 @@ void CoachInfo::SetplaySightHandler() {
   if (my_side == TS_None) detect_side(this);
   ReviseTeamWithBall();
   World_State_Update();
+  // A replay of a game log only watches: it gives out no types and sends
+  // nothing.
+  if (analyze_log) return;
   if (num_player_types == player_type_count && !types_assigned) AssignPlayerTypes();
   // A coach that joined a game under way says nothing and changes nothing
   // until it knows the play mode.
@@ -71,7 +75,8 @@ void CoachInfo::World_State_Update() {
   ball_vel = ball->vel;
   cur_time = GetTime();
 
-  int last = std::min(team_size, PLAYER_ARRAY - 1);
+  // Until the side is known there is no own team nor opponent to copy.
+  int last = my_side == TS_None ? 0 : std::min(team_size, PLAYER_ARRAY - 1);
   for (int n = 1; n <= last; n++) {
     if (PlayerInfo* p = GetPlayer(my_side, n)) {
       my_pos[n] = p->pos;

@@ -93,26 +93,6 @@ struct Taken {
   int position;
 };
 
-// Reads the values of the taken parameters; FALSE when the message was cut.
-template <size_t N>
-bool ReadTaken(char* message, size_t head, const Taken (&taken)[N], bool single, double (&values)[N],
-               bool (&seen)[N], bool* named) {
-  ParamReader r;
-  OpenParams(message, head, &r);
-  *named = r.named;
-  for (size_t k = 0; k < N; k++) seen[k] = false;
-  const char* name;
-  size_t length;
-  char* value;
-  for (int position = 0; NextParam(&r, &name, &length, &value); position++) {
-    for (size_t k = 0; k < N; k++) {
-      bool match = r.named ? SameName(name, length, taken[k].name) : taken[k].position == position;
-      if (match && ReadNumber(value, single, &values[k])) seen[k] = true;
-    }
-  }
-  return !r.cut;
-}
-
 // The server parameters that the coach's work reads.
 enum { SP_GOAL_WIDTH, SP_PLAYER_DECAY, SP_STAMINA_MAX, SP_BALL_DECAY, SP_BALL_RAND, SP_HALF_TIME,
        SP_SIMULATOR_STEP, SP_SEND_VI_STEP, SP_NR_NORMAL_HALFS, SP_COUNT };
@@ -129,6 +109,42 @@ const Taken kTypeTaken[PLAYER_TYPE_VALUES + 1] = {
     {"id", 0},           {"player_speed_max", 1}, {"stamina_inc_max", 2}, {"player_decay", 3},
     {"inertia_moment", 4}, {"dash_power_rate", 5},  {"player_size", 6},     {"kickable_margin", 7},
     {"kick_rand", 8},    {"extra_stamina", 9},    {"effort_max", 10},     {"effort_min", 11}};
+
+struct Table {
+  const Taken* taken;
+  int count;
+};
+
+Table TableOf(ParamKind kind) {
+  switch (kind) {
+    case PK_Server: return {kServerTaken, SP_COUNT};
+    case PK_Player: return {kPlayerTaken, PP_COUNT};
+    case PK_Type: return {kTypeTaken, PLAYER_TYPE_VALUES + 1};
+  }
+  return {kServerTaken, 0};
+}
+
+// Reads the values of the message into the set; FALSE when it was cut.
+bool ReadParams(char* message, size_t head, bool single, ParamValues* values) {
+  ParamReader r;
+  OpenParams(message, head, &r);
+  values->half_time_in_cycles = !r.named;
+  Table table = TableOf(values->kind);
+  const char* name;
+  size_t length;
+  char* value;
+  double number;
+  for (int position = 0; NextParam(&r, &name, &length, &value); position++) {
+    for (int k = 0; k < table.count; k++) {
+      bool match = r.named ? SameName(name, length, table.taken[k].name) : table.taken[k].position == position;
+      if (match && ReadNumber(value, single, &number)) {
+        values->value[k] = number;
+        values->seen[k] = true;
+      }
+    }
+  }
+  return !r.cut;
+}
 
 // Appends "name value (option old)" to the line of values that differ.
 void NoteDifference(char* line, size_t size, const char* name, double value, double old) {
@@ -162,13 +178,28 @@ void SetOption(CoachInfo* coach, const char* name, double value, double lo, doub
 
 }  // namespace
 
-void Parse_Server_Param(char* message, CoachInfo* coach) {
-  double v[SP_COUNT] = {};
-  bool seen[SP_COUNT];
-  bool named;
-  if (!ReadTaken(message, strlen("(server_param"), kServerTaken, false, v, seen, &named)) {
-    my_error("Server parameters cut short");
+void BeginParams(ParamValues* values, ParamKind kind) {
+  values->kind = kind;
+  values->half_time_in_cycles = false;
+  for (int k = 0; k < PARAM_SLOTS; k++) {
+    values->value[k] = 0;
+    values->seen[k] = false;
   }
+}
+
+void TakeParam(ParamValues* values, const char* name, size_t length, double value) {
+  Table table = TableOf(values->kind);
+  for (int k = 0; k < table.count; k++) {
+    if (SameName(name, length, table.taken[k].name)) {
+      values->value[k] = value;
+      values->seen[k] = true;
+    }
+  }
+}
+
+static void ApplyServerParams(const ParamValues& p, CoachInfo* coach) {
+  const double* v = p.value;
+  const bool* seen = p.seen;
   char line[400] = "";
   float old_stamina_max = coach->stamina_max;
   if (seen[SP_GOAL_WIDTH]) SetOption(coach, "goal_width", v[SP_GOAL_WIDTH], 0, 68, line, sizeof line);
@@ -180,8 +211,8 @@ void Parse_Server_Param(char* message, CoachInfo* coach) {
     SetOption(coach, "simulator_step", v[SP_SIMULATOR_STEP], 0, 1e6, line, sizeof line);
   if (seen[SP_SEND_VI_STEP]) SetOption(coach, "send_vi_step", v[SP_SEND_VI_STEP], 0, 1e6, line, sizeof line);
   if (seen[SP_HALF_TIME]) {
-    // The named form gives seconds, the positional one cycles.
-    double cycles = named ? v[SP_HALF_TIME] * 1000.0 / coach->simulator_step : v[SP_HALF_TIME];
+    // The named forms give seconds, the positional one cycles.
+    double cycles = p.half_time_in_cycles ? v[SP_HALF_TIME] : v[SP_HALF_TIME] * 1000.0 / coach->simulator_step;
     SetOption(coach, "half_time", cycles, 0, INT_MAX, line, sizeof line);
   }
   if (seen[SP_NR_NORMAL_HALFS] && v[SP_NR_NORMAL_HALFS] >= 0 && v[SP_NR_NORMAL_HALFS] <= 100)
@@ -193,13 +224,9 @@ void Parse_Server_Param(char* message, CoachInfo* coach) {
   coach->ServerParamsChanged(old_stamina_max);
 }
 
-void Parse_Player_Param(char* message, CoachInfo* coach) {
-  double v[PP_COUNT] = {};
-  bool seen[PP_COUNT];
-  bool named;
-  if (!ReadTaken(message, strlen("(player_param"), kPlayerTaken, false, v, seen, &named)) {
-    my_error("Player parameters cut short");
-  }
+static void ApplyPlayerParams(const ParamValues& p, CoachInfo* coach) {
+  const double* v = p.value;
+  const bool* seen = p.seen;
   if (seen[PP_PLAYER_TYPES] && v[PP_PLAYER_TYPES] >= 1 && v[PP_PLAYER_TYPES] <= NUM_PLAYER_TYPES)
     coach->player_type_count = (int)v[PP_PLAYER_TYPES];
   if (seen[PP_PT_MAX] && v[PP_PT_MAX] >= 1 && v[PP_PT_MAX] <= 100) coach->pt_max = (int)v[PP_PT_MAX];
@@ -207,21 +234,49 @@ void Parse_Player_Param(char* message, CoachInfo* coach) {
     coach->SubstitutionsAllowed((int)v[PP_SUBS_MAX]);
 }
 
-// Reads a heterogeneous player type: its id and eleven numbers, by name or
-// by position.
-void Parse_Player_Type(char* message, CoachInfo* coach) {
-  fprintf(stderr, "Type: %s\n", message);
-  double v[PLAYER_TYPE_VALUES + 1] = {};
-  bool seen[PLAYER_TYPE_VALUES + 1];
-  bool named;
-  bool whole = ReadTaken(message, strlen("(player_type"), kTypeTaken, true, v, seen, &named);
-  for (bool s : seen) whole = whole && s;
-  if (!whole) {
-    my_error("Player type message cut short");
-    return;
-  }
-  if (!(v[0] >= 0 && v[0] < NUM_PLAYER_TYPES)) return;
-  int id = (int)v[0];
-  for (int k = 0; k < PLAYER_TYPE_VALUES; k++) coach->player_types[id][k] = saturate_float(v[k + 1]);
+// A player type needs its id and all eleven numbers.
+static bool ApplyPlayerType(const ParamValues& p, CoachInfo* coach) {
+  for (int k = 0; k <= PLAYER_TYPE_VALUES; k++)
+    if (!p.seen[k]) return false;
+  if (!(p.value[0] >= 0 && p.value[0] < NUM_PLAYER_TYPES)) return true;
+  int id = (int)p.value[0];
+  for (int k = 0; k < PLAYER_TYPE_VALUES; k++) coach->player_types[id][k] = saturate_float(p.value[k + 1]);
   coach->num_player_types++;
+  return true;
+}
+
+bool ApplyParams(const ParamValues& values, CoachInfo* coach) {
+  switch (values.kind) {
+    case PK_Server:
+      ApplyServerParams(values, coach);
+      return true;
+    case PK_Player:
+      ApplyPlayerParams(values, coach);
+      return true;
+    case PK_Type:
+      return ApplyPlayerType(values, coach);
+  }
+  return false;
+}
+
+// Reads and applies one message of the named or positional form.
+static bool ParseParams(char* message, const char* head, ParamKind kind, bool single, CoachInfo* coach) {
+  ParamValues values;
+  BeginParams(&values, kind);
+  bool whole = ReadParams(message, strlen(head), single, &values);
+  // A player type cut short is not kept; parameters keep what they hold.
+  if (!whole && kind == PK_Type) return false;
+  return ApplyParams(values, coach) && whole;
+}
+
+void Parse_Server_Param(char* message, CoachInfo* coach) {
+  if (!ParseParams(message, "(server_param", PK_Server, false, coach)) my_error("Server parameters cut short");
+}
+
+void Parse_Player_Param(char* message, CoachInfo* coach) {
+  if (!ParseParams(message, "(player_param", PK_Player, false, coach)) my_error("Player parameters cut short");
+}
+
+void Parse_Player_Type(char* message, CoachInfo* coach) {
+  if (!ParseParams(message, "(player_type", PK_Type, true, coach)) my_error("Player type message cut short");
 }

@@ -90,6 +90,7 @@ SenseType Parse(char* message, PositionInfo* memory) {
         return ST_PlayerParam;
       }
       if (c != 't') return ST_None;
+      fprintf(stderr, "Type: %s\n", message);
       Parse_Player_Type(message, coach);
       return ST_PlayerType;
     }

@@ -3,6 +3,8 @@
 #ifndef PARSE_PARSE_H
 #define PARSE_PARSE_H
 
+#include <cstddef>
+
 class PositionInfo;
 class CoachInfo;
 
@@ -29,10 +31,28 @@ void Parse_Sight(char* text, PositionInfo* memory);
 void Parse_SightV6(char* text, PositionInfo* memory);
 
 // (server_param ...), (player_param ...) and (player_type ...) in the
-// named form (protocol 8 and later) and the positional one (protocol 7).
+// named form (protocol 8 and later, text game logs) and the positional one
+// (protocol 7).
 void Parse_Server_Param(char* message, CoachInfo* coach);
 void Parse_Player_Param(char* message, CoachInfo* coach);
 void Parse_Player_Type(char* message, CoachInfo* coach);
+
+// The same parameters given one by one, by name, as the binary and JSON
+// game logs give them.
+enum ParamKind { PK_Server, PK_Player, PK_Type };
+#define PARAM_SLOTS 16
+struct ParamValues {
+  ParamKind kind;
+  bool half_time_in_cycles;  // set for the positional form; seconds otherwise
+  double value[PARAM_SLOTS];
+  bool seen[PARAM_SLOTS];
+};
+void BeginParams(ParamValues* values, ParamKind kind);
+// Keeps the value if the coach takes the parameter of that name.
+void TakeParam(ParamValues* values, const char* name, size_t length, double value);
+// Puts the values into the memory object; for a player type, FALSE when
+// the id or one of the eleven numbers is missing.
+bool ApplyParams(const ParamValues& values, CoachInfo* coach);
 
 // The server's answers to the coach's commands: (ok ...), (warning ...)
 // and (error ...); and its notices (change_player_type U [T]).

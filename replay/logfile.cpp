@@ -1,13 +1,18 @@
-// Replay of a game log recorded by the soccer simulation server: every show
-// frame of the log begins a cycle of the world model.
+// Replay of a game log recorded by the soccer simulation server: the
+// format is told by the first bytes, the reader of that format turns every
+// show record into a frame, and every frame begins a cycle of the world
+// model. Versions 1 and 2 are also read record by record from a stream.
 #include "replay/logfile.h"
 
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
 #include "options/Memory.h"
+#include "replay/loginput.h"
+#include "replay/logread.h"
 
 // Records are read straight from the file, so their layout is the file's.
 static_assert(sizeof(pos_t) == 12, "pos_t is six 16-bit fields");
@@ -27,7 +32,7 @@ static_assert(sizeof(dispinfo_t) == 2052, "a record is 2052 bytes");
 static char log_buffer[1 << 18];
 
 // A 16-bit field stored in network order, as a signed number.
-static int16_t NetShort(int16_t field) {
+int16_t NetShort(int16_t field) {
   uint16_t raw;
   memcpy(&raw, &field, sizeof raw);
   raw = ntohs(raw);
@@ -49,14 +54,13 @@ static bool MessageLengthFits(int length) { return length >= 0 && length <= MAX_
 // Servers write the length in network order; the oldest ones wrote it
 // little-endian, which is taken when only that reading fits. -1 when
 // neither fits.
-static int MessageLength(int16_t field) {
+int MessageLength(int16_t field) {
   unsigned char bytes[2];
   memcpy(bytes, &field, sizeof bytes);
   int big = BytesToShort(bytes[0], bytes[1]);
   if (MessageLengthFits(big)) return big;
   int little = BytesToShort(bytes[1], bytes[0]);
   if (MessageLengthFits(little)) return little;
-  my_error("logfile message length too large %d", big);
   return -1;
 }
 
@@ -117,7 +121,10 @@ int ReadLog(FILE* file, dispinfo_t* record, RecVersion version) {
   int16_t length_field;
   if (!ReadField(file, &record->body.msg.board) || !ReadField(file, &length_field)) return 0;
   int length = MessageLength(length_field);
-  if (length < 0) return 0;
+  if (length < 0) {
+    my_error("logfile message length too large %d", NetShort(length_field));
+    return 0;
+  }
   return fread(record->body.msg.message, 1, length, file) == (size_t)length;
 }
 
@@ -132,26 +139,20 @@ pos_t* ConvertPosTByteOrder(const pos_t& object) {
   return &converted;
 }
 
-// Today's server has more play modes than the coach knows; those are kept
-// as they are (0..255) and name no mode.
-static PlayMode FramePlayMode(char byte) { return (PlayMode)(unsigned char)byte; }
-
-// A name fills all 16 bytes of the frame, without a terminating zero, when
-// it is 16 characters long.
-static void LearnTeamName(char* name, size_t size, const char* frame_name) {
-  if (name[0] != '\0') return;
-  size_t length = strnlen(frame_name, 16);
-  if (length >= size) length = size - 1;
-  memcpy(name, frame_name, length);
-  name[length] = '\0';
-}
-
 // The stored position is in sixteenths of a metre.
 static Vector FramePosition(const pos_t& object) {
   return Vector((float)(object.x * 0.0625), (float)(object.y * 0.0625));
 }
 
-int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
+// A team name of the frame: all 16 bytes without a terminating zero when
+// it is 16 characters long.
+static void FrameName(char* out, const char* stored) {
+  size_t length = strnlen(stored, 16);
+  memcpy(out, stored, length);
+  out[length] = '\0';
+}
+
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
   int mode = NetShort(record->mode);
   if (mode == MSG_MODE) return MSG_MODE;
   if (mode != SHOW_MODE) {
@@ -159,30 +160,127 @@ int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
     return 0;
   }
   const showinfo_t& show = record->body.show;
-  memory->play_mode = FramePlayMode(show.pmode);
-  memory->BeginNewCycle(ntohs(show.time));
-  LearnTeamName(memory->left_team_name, sizeof memory->left_team_name, show.left_name);
-  LearnTeamName(memory->right_team_name, sizeof memory->right_team_name, show.right_name);
-
-  // The cycle before this one, looked up once for the ball and all players.
-  CycleInfo* before = memory->GetBackInfo(1);
-  Vector ball = FramePosition(*ConvertPosTByteOrder(show.pos[0]));
-  Vector ball_vel;
-  if (before != nullptr) ball_vel = (ball - before->ball.pos) * memory->ball_decay;
-  memory->SetBallInfo(ball, ball_vel);
-
+  // The mode byte names the server's mode of that number.
+  frame->play_mode = (unsigned char)show.pmode;
+  frame->time = ntohs(show.time);
+  frame->stime = 0;
+  FrameName(frame->names[0], show.left_name);
+  FrameName(frame->names[1], show.right_name);
+  frame->scores[0] = NetShort(show.left_score);
+  frame->scores[1] = NetShort(show.right_score);
+  frame->velocities = false;
+  frame->ball_pos = FramePosition(*ConvertPosTByteOrder(show.pos[0]));
+  frame->ball_vel = Vector();
+  ClearReplayPlayers(frame);
   for (int i = 1; i <= LOG_PLAYERS; i++) {
     const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
     if (object.side == 0) continue;
     TeamSide side = object.side == 1 ? TS_Left : TS_Right;
-    Vector pos = FramePosition(object);
-    Vector vel;
-    PlayerInfo* prev = before != nullptr ? before->GetPlayer(side, object.unum) : nullptr;
-    if (prev != nullptr && prev->side != TS_None) vel = (pos - prev->pos) * memory->player_decay;
-    memory->SetPlayerInfo(side, object.unum, pos, vel, (float)object.angle, 0);
+    ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
+    if (p == nullptr) {
+      my_error("Tried to get player with bad nubmer: %d", object.unum);
+      continue;
+    }
+    BeginReplayPlayer(p, side, object.unum);
+    p->pos = FramePosition(object);
+    p->body = (float)object.angle;
   }
   return SHOW_MODE;
 }
+
+int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
+  static ReplayFrame frame;
+  int mode = DispInfoToFrame(record, &frame);
+  if (mode == SHOW_MODE) IncorporateFrame(frame, memory);
+  return mode;
+}
+
+// ---- the formats and their detection ----
+
+const char* LogFormatName(LogFormat format) {
+  switch (format) {
+    case LF_V1: return "version 1";
+    case LF_V2: return "version 2";
+    case LF_V3: return "version 3";
+    case LF_V4: return "version 4";
+    case LF_V5: return "version 5";
+    case LF_V6: return "version 6";
+    case LF_Json: return "JSON";
+    case LF_Unknown: break;
+  }
+  return "unknown";
+}
+
+LogFormat DetectLogFormat(const unsigned char* bytes, size_t size) {
+  if (size >= 4 && bytes[0] == 'U' && bytes[1] == 'L' && bytes[2] == 'G') {
+    switch (bytes[3]) {
+      case 2: return LF_V2;
+      case 3: return LF_V3;
+      case '4': return LF_V4;
+      case '5': return LF_V5;
+      case '6': return LF_V6;
+      default: return LF_Unknown;
+    }
+  }
+  size_t i = 0;
+  while (i < size && i < 16 && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) i++;
+  if (i < size && bytes[i] == '[') return LF_Json;
+  // Version 1 has no header: its first record begins with the mode of a
+  // show frame or a message.
+  if (size >= 2 && bytes[0] == 0 && (bytes[1] == SHOW_MODE || bytes[1] == MSG_MODE)) return LF_V1;
+  return LF_Unknown;
+}
+
+// What a file that is no game log begins with: its first bytes in
+// hexadecimal and as text.
+static void DescribeStart(const unsigned char* bytes, size_t size, char* out, size_t outsize) {
+  size_t n = size < 8 ? size : 8;
+  char hex[32] = "", text[12] = "";
+  size_t used = 0;
+  for (size_t i = 0; i < n; i++) {
+    used += (size_t)snprintf(hex + used, sizeof hex - used, "%s%02x", i ? " " : "", bytes[i]);
+    text[i] = bytes[i] >= 0x20 && bytes[i] < 0x7f ? (char)bytes[i] : '.';
+  }
+  text[n] = '\0';
+  if (n == 0) {
+    snprintf(out, outsize, "nothing (it is empty)");
+  } else {
+    snprintf(out, outsize, "%s (\"%s\")", hex, text);
+  }
+}
+
+void ReportLogFault(const char* what, long long offset, long long line) {
+  char text[200];
+  if (line > 0) {
+    snprintf(text, sizeof text, "%s at line %lld (byte %lld) of the log", what, line, offset);
+  } else {
+    snprintf(text, sizeof text, "%s at byte %lld of the log", what, offset);
+  }
+  my_error(text);
+}
+
+int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink) {
+  switch (format) {
+    case LF_V1:
+    case LF_V2:
+    case LF_V3:
+      return ReadBinaryLog(in, format, sink);
+    case LF_V4:
+    case LF_V5:
+    case LF_V6:
+      return ReadTextLog(in, format, sink);
+    case LF_Json:
+      return ReadJsonLog(in, sink);
+    case LF_Unknown:
+      break;
+  }
+  return ES_BadLog;
+}
+
+// ---- the replay ----
+
+static void ReplayFrameToMemory(void*, const ReplayFrame& frame) { IncorporateFrame(frame, Mem); }
+static void ReplayMessage(void*, int, int, const char*, size_t) {}
 
 int AnalyzeLogLoop() {
   if (Mem->cycles_to_store < 2) {
@@ -193,20 +291,42 @@ int AnalyzeLogLoop() {
     my_error("Memory failed to initialize");
     return ES_Setup;
   }
-  // Every frame of a log carries its play mode.
+  // A replay only watches; every frame of a log carries its play mode.
+  Mem->analyze_log = TRUE;
   Mem->mode_known = TRUE;
   printf("Coach started, analyzing log file '%s'\n", Mem->log_fn);
-  RecVersion version;
-  FILE* file = OpenLogFileForRead(Mem->log_fn, &version);
-  if (file == nullptr) {
+  fflush(stdout);
+  if (Mem->log_fn[0] == '\0') {
+    my_error("No logfile specified");
     my_error("Could not open log file");
     return ES_BadLog;
   }
-  static dispinfo_t record;
-  while (!Mem->shutdown && ReadLog(file, &record, version)) IncorporateDispInfo(&record, Mem);
-  // A record cut short by the end of the file ends the replay; anything
-  // else that stopped it was a fault of the file, reported where found.
-  bool whole = Mem->shutdown || (feof(file) && !ferror(file));
-  fclose(file);
-  return whole ? ES_Ok : ES_BadLog;
+  static LogInput in;
+  if (!OpenLogInput(&in, Mem->log_fn)) {
+    char text[400];
+    snprintf(text, sizeof text, "Can't open log file %.255s: %s", Mem->log_fn, strerror(errno));
+    my_error(text);
+    return ES_BadLog;
+  }
+  size_t seen = FillLog(&in, 16);
+  LogFormat format = DetectLogFormat(in.data, seen);
+  if (format == LF_Unknown) {
+    char start[80], text[640];
+    DescribeStart(in.data, seen, start, sizeof start);
+    snprintf(text, sizeof text,
+             "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
+             "soccer server writes, plain or gzip-compressed",
+             Mem->log_fn, start, in.gzip ? " once inflated" : "");
+    my_error(text);
+    CloseLogInput(&in);
+    return ES_BadLog;
+  }
+  LogSink sink = {nullptr, ReplayFrameToMemory, ReplayMessage};
+  int status = ReadLogRecords(&in, format, sink);
+  if (in.failed) {
+    my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
+    status = ES_BadLog;
+  }
+  CloseLogInput(&in);
+  return status;
 }

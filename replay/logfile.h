@@ -1,18 +1,115 @@
-// Replay of a game log recorded by the soccer simulation server.
+// Replay of a game log recorded by the soccer simulation server, in any
+// format that today's server writes: versions 1 and 2 (binary frames of
+// 16-bit fields), 3 (tagged binary records), 4, 5 and 6 (text) and JSON,
+// each plain or gzip-compressed, told apart by their first bytes.
 #ifndef REPLAY_LOGFILE_H
 #define REPLAY_LOGFILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "geometry/geometry.h"
+#include "utils/utils.h"
+
 class PositionInfo;
+struct LogInput;
+
+// ---- the formats ----
+
+enum LogFormat { LF_Unknown, LF_V1, LF_V2, LF_V3, LF_V4, LF_V5, LF_V6, LF_Json };
+
+// The format of a log from its first bytes (at most the first 16 are
+// looked at; a compressed log is looked at inflated).
+LogFormat DetectLogFormat(const unsigned char* bytes, size_t size);
+const char* LogFormatName(LogFormat format);
+
+// ---- the frame that every reader gives ----
+
+#define LOG_PLAYERS 22
+#define LOG_COUNTERS 12
+#define LOG_TEAM_NAME 20
+
+// Bits of a player's state in the logs of version 3 and later.
+#define LOG_STATE_STANDING 0x1
+#define LOG_STATE_KICK 0x2
+#define LOG_STATE_GOALIE 0x8
+#define LOG_STATE_YELLOW 0x40000
+#define LOG_STATE_RED 0x80000
+
+// The server's counts of a player's commands, in the order of the logs.
+enum LogCounter {
+  LC_Kick, LC_Dash, LC_Turn, LC_Catch, LC_Move, LC_TurnNeck, LC_ChangeView, LC_Say, LC_Tackle, LC_PointTo,
+  LC_AttentionTo, LC_ChangeFocus
+};
+
+struct ReplayPlayer {
+  bool present;
+  TeamSide side;
+  int number;
+  int type;        // -1 when the format does not tell
+  unsigned state;  // 0 when the format does not tell
+  Vector pos;
+  Vector vel;
+  float body;  // degrees
+  float neck;  // degrees, relative to the body
+  // -1 when the format does not tell.
+  float stamina, effort, recovery, capacity;
+  int counters[LOG_COUNTERS];  // -1 when the format does not tell
+};
+
+struct ReplayFrame {
+  int time;
+  int stime;      // time of a stoppage (JSON), 0 otherwise
+  int play_mode;  // the server's number of the mode in force
+  char names[2][LOG_TEAM_NAME];
+  int scores[2];
+  Vector ball_pos;
+  Vector ball_vel;
+  // The log gives velocities (version 3 and later); for 1 and 2 they are
+  // worked out from the frame before.
+  bool velocities;
+  // Slot side * 11 + number - 1.
+  ReplayPlayer players[LOG_PLAYERS];
+};
+
+// Clears the players of a frame; the rest stays.
+void ClearReplayPlayers(ReplayFrame* frame);
+// The player's slot in the frame, or null for a side or number outside it.
+ReplayPlayer* ReplaySlot(ReplayFrame* frame, TeamSide side, int number);
+
+// Where a reader hands what it reads.
+struct LogSink {
+  void* context;
+  void (*frame)(void* context, const ReplayFrame& frame);
+  void (*message)(void* context, int time, int board, const char* text, size_t length);
+};
+
+// Reads the whole log and hands every frame and message record to the sink
+// (the header's parameters go to the memory object Mem). Returns the exit
+// status: ES_Ok when the log was read to its end (malformed records in a
+// text log are reported and skipped), ES_BadLog when a fault of the file
+// ended the reading early.
+int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink);
+int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink);
+int ReadTextLog(LogInput* in, LogFormat format, const LogSink& sink);
+int ReadJsonLog(LogInput* in, const LogSink& sink);
+
+// A fault of the file at a place: reported once, with the offset in the
+// (inflated) log and, for text, the line.
+void ReportLogFault(const char* what, long long offset, long long line);
+
+// Puts a frame into the world model as a global sight would, and runs the
+// coach's per-cycle work on it.
+void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory);
+
+// ---- versions 1 and 2 ----
 
 typedef int RecVersion;
 
 #define SHOW_MODE 1
 #define MSG_MODE 2
 #define MAX_LOG_MESSAGE 2048
-#define LOG_PLAYERS 22
 
 // One object of a show frame, six 16-bit fields as stored in the file.
 struct pos_t {
@@ -52,8 +149,13 @@ struct dispinfo_t {
 FILE* OpenLogFileForRead(const char* path, RecVersion* version);
 int ReadLog(FILE* file, dispinfo_t* record, RecVersion version);
 pos_t* ConvertPosTByteOrder(const pos_t& object);
+// A record of version 1 or 2 as a frame (show) or a message: SHOW_MODE,
+// MSG_MODE, or 0 for a bad mode (reported).
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
 int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory);
-// The whole replay; returns the program's exit status (ExitStatus).
+
+// The whole replay of the log named by log_fn; returns the program's exit
+// status (ExitStatus).
 int AnalyzeLogLoop();
 
 #endif

@@ -1,5 +1,7 @@
 #include "session/playmode.h"
 
+#include <cstring>
+
 const char* const PmodeStrings[PM_COUNT] = {
     "",                     "before_kick_off",      "time_over",          "play_on",
     "kick_off_l",           "kick_off_r",           "kick_in_l",          "kick_in_r",
@@ -19,6 +21,14 @@ const char* const PmodeStrings[PM_COUNT] = {
 const char* PlayModeName(int mode) {
   if (mode < 0 || mode >= PM_COUNT) return "";
   return PmodeStrings[mode];
+}
+
+int PlayModeByName(const char* name, size_t length) {
+  for (int mode = 1; mode < PM_No_Mode_End; mode++) {
+    const char* known = PmodeStrings[mode];
+    if (strlen(known) == length && strncmp(known, name, length) == 0) return mode;
+  }
+  return -1;
 }
 
 namespace {

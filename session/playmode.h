@@ -3,6 +3,8 @@
 #ifndef SESSION_PLAYMODE_H
 #define SESSION_PLAYMODE_H
 
+#include <cstddef>
+
 #include "utils/utils.h"
 
 // The server's play modes, numbered as the server numbers them (and as its
@@ -67,6 +69,8 @@ typedef enum _PlayMode : int {
 extern const char* const PmodeStrings[PM_COUNT];
 // The name of a play mode; the empty text for any value outside the table.
 const char* PlayModeName(int mode);
+// The mode of the name [name, name + length), or -1 for no mode's name.
+int PlayModeByName(const char* name, size_t length);
 
 // Who has the ball when a play mode begins.
 enum Restart {

@@ -127,9 +127,14 @@ TEST(LogFileOpen, FailuresAreReported) {
   }
 }
 
-TEST(LogFileOpen, BadVersionReadsNothing) {
+// A header of no version that the server writes: one line says what the
+// file begins with and what is read.
+TEST(LogFileOpen, UnknownVersionReadsNothing) {
   LogFrame frame = Frame(1);
-  EXPECT_EQ(Replay(Log(3, ShowRecord(frame, 2))), Report("Bad version for logfile: 3"));
+  std::string path = ScratchPath("replay.log");
+  EXPECT_EQ(Replay(Log(7, ShowRecord(frame, 2))),
+            Report(path + " is no game log read here: it begins with 55 4c 47 07 00 01 03 00 (\"ULG.....\"); read "
+                          "are the versions 1 to 6 and JSON that the soccer server writes, plain or gzip-compressed"));
   EXPECT_EQ(Mem->cycles_begun, 0);
 }
 
@@ -263,8 +268,8 @@ TEST(LogReplayMessages, LengthReadings) {
       {std::string("\x0a\x00", 2), 10, 2, ""},    // little-endian 10
       {std::string("\x2c\x01", 2), 300, 2, ""},   // little-endian 300
       {std::string("\x80\x00", 2), 128, 2, ""},   // big-endian reads -32768
-      {std::string("\x09\x09", 2), 2313, 1, "logfile message length too large 2313"},
-      {std::string("\xff\xff", 2), 0, 1, "logfile message length too large -1"},
+      {std::string("\x09\x09", 2), 2313, 1, "logfile message length too large 2313 at byte 326 of the log"},
+      {std::string("\xff\xff", 2), 0, 1, "logfile message length too large -1 at byte 326 of the log"},
   };
   for (const Case& c : cases) {
     std::string message = BigEndian16(2) + BigEndian16(7) + c.length + std::string(c.text, 'm');
@@ -290,7 +295,7 @@ TEST(LogReplayMessages, MessageLeavesWorldModelUnchanged) {
 TEST(LogReplayModes, BadModeEndsVersionTwo) {
   std::string bad = BigEndian16(7) + std::string(316, '\0');
   EXPECT_EQ(Replay(Log(2, ShowRecord(Frame(1), 2) + bad + ShowRecord(Frame(2), 2))),
-            Report("Bad mode in logfile: 7"));
+            Report("Bad mode in logfile: 7 at byte 322 of the log"));
   EXPECT_EQ(Mem->cycles_begun, 1);
 }
 
@@ -368,7 +373,7 @@ TEST(LogReplayDamage, CutAtEveryByte) {
       log += record;
       ends.push_back(log.size());
     }
-    ASSERT_NE(BuildMemory(), nullptr);
+    ASSERT_NE(BuildMemory({"-analyze_log", "on"}), nullptr);
     std::string path = ScratchPath("cut.log");
     for (size_t cut = 0; cut <= log.size(); cut++) {
       WriteFile(path, log.substr(0, cut));

@@ -303,8 +303,8 @@ TEST_F(ServerWord, BadAndCutParameters) {
             "COACH ERROR: Server parameter half_time out of range\n",
             Receive("(server_param (ball_decay 7)(simulator_step 0)(half_time 1e300))"));
   EXPECT_FLOAT_EQ(0.96f, Mem->ball_decay);
-  EXPECT_EQ("COACH ERROR: Server parameters cut short\n"
-            "Server parameters that differ from the options: ball_rand 0.1 (option 0.05)\n",
+  EXPECT_EQ("Server parameters that differ from the options: ball_rand 0.1 (option 0.05)\n"
+            "COACH ERROR: Server parameters cut short\n",
             Receive("(server_param (ball_rand 0.1)(ball_decay 0.9"));
   EXPECT_FLOAT_EQ(0.1f, Mem->ball_rand);
   EXPECT_FLOAT_EQ(0.96f, Mem->ball_decay);

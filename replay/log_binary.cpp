@@ -1,0 +1,224 @@
+// The binary game logs: version 1 (2052-byte records, no header), version
+// 2 (header ULG and the byte 2; show frames of 16-bit fields and messages
+// of their own length) and version 3 (header ULG and the byte 3; records
+// of a 16-bit tag and the server's structures, numbers big-endian, reals
+// times 65536, angles in radians).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "options/Memory.h"
+#include "parse/parse.h"
+#include "replay/loginput.h"
+#include "replay/logread.h"
+
+namespace {
+
+// Tags of the records of versions 2 and 3.
+enum { TAG_SHOW = 1, TAG_MSG = 2, TAG_PLAYMODE = 5, TAG_TEAM = 6, TAG_TYPE = 7, TAG_PARAMS = 8, TAG_PPARAMS = 9 };
+
+// Sizes of the bodies of version 3's records, as the server writes its
+// structures (padding included).
+const size_t V2_SHOW = 316;
+const size_t V3_SHOW = 1428;
+const size_t V3_PLAYER = 64;
+const size_t V3_TEAM = 36;
+const size_t V3_TYPE = 88;
+const size_t V3_PARAMS = 396;
+const size_t V3_PPARAMS = 132;
+
+const double kScale = 65536.0;
+const double kDegreesPerRadian = 180.0 / M_PI;
+
+double Fixed(const unsigned char* p) { return BigEndian32(p) / kScale; }
+
+// A parameter of the header: the server truncated it to 1/65536, so a
+// value within that of one with four decimals is taken to be that one
+// (0.94 is stored as 0.939987).
+double FixedParameter(const unsigned char* p) {
+  double value = Fixed(p);
+  double decimal = std::round(value * 1e4) / 1e4;
+  return std::fabs(decimal - value) < 1.0 / kScale ? decimal : value;
+}
+
+// A message record's board, length and text; false when it is cut.
+// *fault is set when its length cannot be (reported).
+bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault) {
+  if (FillLog(in, 4) < 4) return false;
+  int board = BigEndian16(in->data);
+  int16_t length_field;
+  memcpy(&length_field, in->data + 2, 2);
+  int length = MessageLength(length_field);
+  if (length < 0) {
+    char text[100];
+    snprintf(text, sizeof text, "logfile message length too large %d", NetShort(length_field));
+    ReportLogFault(text, in->offset + 2, 0);
+    *fault = true;
+    return false;
+  }
+  if (FillLog(in, 4 + (size_t)length) < 4 + (size_t)length) return false;
+  // The text ends at its first zero byte, if it has one.
+  const char* text = reinterpret_cast<const char*>(in->data + 4);
+  sink.message(sink.context, time, board, text, strnlen(text, (size_t)length));
+  ConsumeLog(in, 4 + (size_t)length);
+  return true;
+}
+
+// Version 3's show: the ball, then 22 players of which those in a state
+// other than 0 are on the field.
+void ReadShowV3(const unsigned char* b, ReplayFrame* frame) {
+  frame->ball_pos = Vector((float)Fixed(b), (float)Fixed(b + 4));
+  frame->ball_vel = Vector((float)Fixed(b + 8), (float)Fixed(b + 12));
+  frame->time = (uint16_t)BigEndian16(b + 1424);
+  frame->velocities = true;
+  ClearReplayPlayers(frame);
+  for (int i = 0; i < LOG_PLAYERS; i++) {
+    const unsigned char* q = b + 16 + V3_PLAYER * (size_t)i;
+    unsigned state = (uint16_t)BigEndian16(q);
+    if (state == 0) continue;
+    TeamSide side = i < LOG_PLAYERS / 2 ? TS_Left : TS_Right;
+    ReplayPlayer* p = ReplaySlot(frame, side, i % (LOG_PLAYERS / 2) + 1);
+    BeginReplayPlayer(p, side, i % (LOG_PLAYERS / 2) + 1);
+    p->state = state;
+    p->type = BigEndian16(q + 2);
+    p->pos = Vector((float)Fixed(q + 4), (float)Fixed(q + 8));
+    p->vel = Vector((float)Fixed(q + 12), (float)Fixed(q + 16));
+    p->body = (float)(Fixed(q + 20) * kDegreesPerRadian);
+    p->neck = (float)(Fixed(q + 24) * kDegreesPerRadian);
+    p->stamina = (float)Fixed(q + 36);
+    p->effort = (float)Fixed(q + 40);
+    p->recovery = (float)Fixed(q + 44);
+    // kick, dash, turn, say, turn_neck, catch, move, change_view
+    const int order[8] = {LC_Kick, LC_Dash, LC_Turn, LC_Say, LC_TurnNeck, LC_Catch, LC_Move, LC_ChangeView};
+    for (int k = 0; k < 8; k++) p->counters[order[k]] = (uint16_t)BigEndian16(q + 48 + 2 * k);
+  }
+}
+
+void ReadTeams(const unsigned char* b, ReplayFrame* frame) {
+  for (int s = 0; s < 2; s++) {
+    const unsigned char* team = b + 18 * s;
+    size_t length = strnlen(reinterpret_cast<const char*>(team), 16);
+    memcpy(frame->names[s], team, length);
+    frame->names[s][length] = '\0';
+    frame->scores[s] = BigEndian16(team + 16);
+  }
+}
+
+// Version 3's parameters, at the offsets of the server's structures.
+void ReadServerParams(const unsigned char* b) {
+  ParamValues values;
+  BeginParams(&values, PK_Server);
+  const struct {
+    const char* name;
+    size_t offset;
+    bool fixed;  // a real times 65536, or a 16-bit integer
+  } fields[] = {{"goal_width", 0, true},     {"player_decay", 12, true}, {"stamina_max", 32, true},
+                {"ball_decay", 108, true},   {"ball_rand", 112, true},   {"half_time", 254, false},
+                {"simulator_step", 256, false}, {"send_vi_step", 334, false}};
+  for (const auto& f : fields) {
+    double value = f.fixed ? FixedParameter(b + f.offset) : BigEndian16(b + f.offset);
+    TakeParam(&values, f.name, strlen(f.name), value);
+  }
+  ApplyParams(values, Mem);
+}
+
+void ReadPlayerParams(const unsigned char* b) {
+  ParamValues values;
+  BeginParams(&values, PK_Player);
+  TakeParam(&values, "player_types", 12, BigEndian16(b));
+  TakeParam(&values, "subs_max", 8, BigEndian16(b + 2));
+  TakeParam(&values, "pt_max", 6, BigEndian16(b + 4));
+  ApplyParams(values, Mem);
+}
+
+void ReadPlayerType(const unsigned char* b) {
+  static const char* const kNames[PLAYER_TYPE_VALUES] = {
+      "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment", "dash_power_rate", "player_size",
+      "kickable_margin",  "kick_rand",       "extra_stamina", "effort_max",    "effort_min"};
+  ParamValues values;
+  BeginParams(&values, PK_Type);
+  TakeParam(&values, "id", 2, BigEndian16(b));
+  for (int k = 0; k < PLAYER_TYPE_VALUES; k++)
+    TakeParam(&values, kNames[k], strlen(kNames[k]), FixedParameter(b + 4 + 4 * k));
+  ApplyParams(values, Mem);
+}
+
+// Version 1: every record is a whole 2052-byte record; a bad mode skips it.
+int ReadVersion1(LogInput* in, const LogSink& sink) {
+  static dispinfo_t record;
+  static ReplayFrame frame;
+  while (!Mem->shutdown && FillLog(in, sizeof record) >= sizeof record) {
+    memcpy(&record, in->data, sizeof record);
+    ConsumeLog(in, sizeof record);
+    int mode = DispInfoToFrame(&record, &frame);
+    if (mode == SHOW_MODE) {
+      sink.frame(sink.context, frame);
+    } else if (mode == MSG_MODE) {
+      const char* text = record.body.msg.message;
+      sink.message(sink.context, frame.time, NetShort(record.body.msg.board), text, strnlen(text, MAX_LOG_MESSAGE));
+    }
+  }
+  return ES_Ok;
+}
+
+}  // namespace
+
+int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
+  if (format == LF_V1) return ReadVersion1(in, sink);
+  ConsumeLog(in, 4);  // the header
+  static dispinfo_t record;
+  static ReplayFrame frame;
+  BeginReplayFrame(&frame);
+  bool fault = false;
+  while (!Mem->shutdown && !fault) {
+    if (FillLog(in, 2) < 2) break;
+    long long at = in->offset;
+    int tag = BigEndian16(in->data);
+    ConsumeLog(in, 2);
+    size_t body = 0;
+    switch (tag) {
+      case TAG_SHOW: body = format == LF_V2 ? V2_SHOW : V3_SHOW; break;
+      case TAG_MSG: break;
+      case TAG_PLAYMODE: body = format == LF_V3 ? 1 : 0; break;
+      case TAG_TEAM: body = format == LF_V3 ? V3_TEAM : 0; break;
+      case TAG_TYPE: body = format == LF_V3 ? V3_TYPE : 0; break;
+      case TAG_PARAMS: body = format == LF_V3 ? V3_PARAMS : 0; break;
+      case TAG_PPARAMS: body = format == LF_V3 ? V3_PPARAMS : 0; break;
+    }
+    if (tag == TAG_MSG) {
+      if (!ReadMessage(in, sink, frame.time, &fault)) break;
+      continue;
+    }
+    if (body == 0) {
+      char text[100];
+      snprintf(text, sizeof text, "Bad mode in logfile: %d", tag);
+      ReportLogFault(text, at, 0);
+      fault = true;
+      break;
+    }
+    // A record cut short by the end of the log ends the replay quietly.
+    if (FillLog(in, body) < body) break;
+    const unsigned char* b = in->data;
+    if (format == LF_V2) {
+      const unsigned char show_mode[2] = {0, SHOW_MODE};
+      memcpy(&record.mode, show_mode, 2);
+      memcpy(&record.body.show, b, V2_SHOW);
+      DispInfoToFrame(&record, &frame);
+      sink.frame(sink.context, frame);
+    } else {
+      switch (tag) {
+        case TAG_SHOW:
+          ReadShowV3(b, &frame);
+          sink.frame(sink.context, frame);
+          break;
+        case TAG_PLAYMODE: frame.play_mode = b[0]; break;
+        case TAG_TEAM: ReadTeams(b, &frame); break;
+        case TAG_TYPE: ReadPlayerType(b); break;
+        case TAG_PARAMS: ReadServerParams(b); break;
+        case TAG_PPARAMS: ReadPlayerParams(b); break;
+      }
+    }
+    ConsumeLog(in, body);
+  }
+  return fault ? ES_BadLog : ES_Ok;
+}

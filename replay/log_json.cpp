@@ -1,0 +1,313 @@
+// The JSON game log: one array whose elements stand one a line, each an
+// object of one key: version, timestamp, server_param, player_param,
+// player_type, then playmode, team, show and msg. Each line is parsed on
+// its own with simdjson's On-Demand API, so a log never has to fit in
+// memory. The server copies what it received into msg strings, so a line
+// may not be valid UTF-8; such a line has its bytes above 0x7f replaced
+// before it is parsed, where a strict parser would refuse the whole log.
+#include <simdjson.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "options/Memory.h"
+#include "parse/parse.h"
+#include "replay/loginput.h"
+#include "replay/logread.h"
+
+namespace {
+
+using simdjson::ondemand::object;
+using simdjson::ondemand::value;
+
+const size_t kLineMax = 1 << 18;
+
+// The line and the padding that simdjson reads past its end.
+char line[kLineMax + simdjson::SIMDJSON_PADDING];
+
+bool Number(value v, double* out) { return v.get_double().get(*out) == simdjson::SUCCESS; }
+
+bool Number(value v, float* out) {
+  double d;
+  if (!Number(v, &d)) return false;
+  *out = (float)d;
+  return true;
+}
+
+bool Integer(value v, int* out) {
+  int64_t i;
+  if (v.get_int64().get(i) != simdjson::SUCCESS || i < INT32_MIN || i > INT32_MAX) return false;
+  *out = (int)i;
+  return true;
+}
+
+bool Text(value v, std::string_view* out) { return v.get_string().get(*out) == simdjson::SUCCESS; }
+
+bool KeyIs(std::string_view key, const char* name) { return key == name; }
+
+// The counters of a player by their keys.
+int CounterOf(std::string_view key) {
+  static const char* const kKeys[LOG_COUNTERS] = {"kick",        "dash",    "turn",        "catch",
+                                                  "move",        "turn_neck", "change_view", "say",
+                                                  "tackle",      "pointto", "attentionto", "change_focus"};
+  for (int k = 0; k < LOG_COUNTERS; k++)
+    if (key == kKeys[k]) return k;
+  return -1;
+}
+
+bool ReadPlayer(object player, ReplayFrame* frame) {
+  ReplayPlayer p;
+  BeginReplayPlayer(&p, TS_None, 0);
+  for (auto field : player) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    bool ok = true;
+    if (KeyIs(key, "side")) {
+      std::string_view side;
+      ok = Text(v, &side) && (side == "l" || side == "r");
+      if (ok) p.side = side == "l" ? TS_Left : TS_Right;
+    } else if (KeyIs(key, "unum")) {
+      ok = Integer(v, &p.number);
+    } else if (KeyIs(key, "type")) {
+      ok = Integer(v, &p.type);
+    } else if (KeyIs(key, "state")) {
+      int state;
+      ok = Integer(v, &state);
+      p.state = (unsigned)state;
+    } else if (KeyIs(key, "x")) {
+      ok = Number(v, &p.pos.x);
+    } else if (KeyIs(key, "y")) {
+      ok = Number(v, &p.pos.y);
+    } else if (KeyIs(key, "vx")) {
+      ok = Number(v, &p.vel.x);
+    } else if (KeyIs(key, "vy")) {
+      ok = Number(v, &p.vel.y);
+    } else if (KeyIs(key, "body")) {
+      ok = Number(v, &p.body);
+    } else if (KeyIs(key, "neck")) {
+      ok = Number(v, &p.neck);
+    } else if (KeyIs(key, "stamina")) {
+      ok = Number(v, &p.stamina);
+    } else if (KeyIs(key, "effort")) {
+      ok = Number(v, &p.effort);
+    } else if (KeyIs(key, "recovery")) {
+      ok = Number(v, &p.recovery);
+    } else if (KeyIs(key, "capacity")) {
+      ok = Number(v, &p.capacity);
+    } else {
+      int k = CounterOf(key);
+      if (k >= 0) ok = Integer(v, &p.counters[k]);
+    }
+    if (!ok) return false;
+  }
+  ReplayPlayer* slot = ReplaySlot(frame, p.side, p.number);
+  if (slot == nullptr) return false;
+  *slot = p;
+  return true;
+}
+
+bool ReadShow(object show, ReplayFrame* frame) {
+  ClearReplayPlayers(frame);
+  frame->stime = 0;
+  frame->velocities = true;
+  for (auto field : show) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    if (KeyIs(key, "time")) {
+      if (!Integer(v, &frame->time)) return false;
+    } else if (KeyIs(key, "stime")) {
+      if (!Integer(v, &frame->stime)) return false;
+    } else if (KeyIs(key, "ball")) {
+      object ball;
+      if (v.get_object().get(ball)) return false;
+      for (auto b : ball) {
+        std::string_view k;
+        value bv;
+        if (b.unescaped_key().get(k) || b.value().get(bv)) return false;
+        float* to = KeyIs(k, "x") ? &frame->ball_pos.x : KeyIs(k, "y") ? &frame->ball_pos.y
+                  : KeyIs(k, "vx") ? &frame->ball_vel.x : KeyIs(k, "vy") ? &frame->ball_vel.y : nullptr;
+        if (to != nullptr && !Number(bv, to)) return false;
+      }
+    } else if (KeyIs(key, "players")) {
+      simdjson::ondemand::array players;
+      if (v.get_array().get(players)) return false;
+      for (auto element : players) {
+        object player;
+        if (element.get_object().get(player) || !ReadPlayer(player, frame)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool ReadPlayMode(object playmode, ReplayFrame* frame) {
+  for (auto field : playmode) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    if (!KeyIs(key, "mode")) continue;
+    std::string_view name;
+    if (!Text(v, &name)) return false;
+    int mode = PlayModeByName(name.data(), name.size());
+    if (mode < 0) return false;
+    frame->play_mode = mode;
+  }
+  return true;
+}
+
+bool ReadTeam(object team, ReplayFrame* frame) {
+  for (auto field : team) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    int s = KeyIs(key, "l") ? 0 : KeyIs(key, "r") ? 1 : -1;
+    if (s < 0) continue;
+    object side;
+    if (v.get_object().get(side)) return false;
+    for (auto f : side) {
+      std::string_view k;
+      value sv;
+      if (f.unescaped_key().get(k) || f.value().get(sv)) return false;
+      if (KeyIs(k, "name")) {
+        std::string_view name;
+        // A team that has not connected has the name null.
+        if (!Text(sv, &name)) name = "";
+        size_t n = name.size() < LOG_TEAM_NAME - 1 ? name.size() : LOG_TEAM_NAME - 1;
+        memcpy(frame->names[s], name.data(), n);
+        frame->names[s][n] = '\0';
+      } else if (KeyIs(k, "score")) {
+        if (!Integer(sv, &frame->scores[s])) return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool ReadMessage(object msg, const LogSink& sink) {
+  int time = 0, board = 0;
+  std::string_view text;
+  for (auto field : msg) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    if (KeyIs(key, "time")) {
+      if (!Integer(v, &time)) return false;
+    } else if (KeyIs(key, "board")) {
+      if (!Integer(v, &board)) return false;
+    } else if (KeyIs(key, "message")) {
+      if (!Text(v, &text)) return false;
+    }
+  }
+  sink.message(sink.context, time, board, text.data(), text.size());
+  return true;
+}
+
+// Parameters and player types: every number by its name.
+bool ReadParams(object params, ParamKind kind) {
+  ParamValues values;
+  BeginParams(&values, kind);
+  for (auto field : params) {
+    std::string_view key;
+    value v;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    double number;
+    if (Number(v, &number)) TakeParam(&values, key.data(), key.size(), number);
+  }
+  return ApplyParams(values, Mem);
+}
+
+// One element of the array.
+bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink) {
+  static simdjson::ondemand::parser parser(kLineMax);
+  // All of the parser's memory once, for the longest line.
+  static bool allocated = parser.allocate(kLineMax) == simdjson::SUCCESS;
+  if (!allocated) return false;
+  simdjson::ondemand::document document;
+  if (parser.iterate(line, length, sizeof line).get(document)) return false;
+  object element;
+  if (document.get_object().get(element)) return false;
+  for (auto field : element) {
+    std::string_view key;
+    value v;
+    object body;
+    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+    if (KeyIs(key, "version") || KeyIs(key, "timestamp")) continue;
+    if (v.get_object().get(body)) return false;
+    if (KeyIs(key, "show")) {
+      if (!ReadShow(body, frame)) return false;
+      sink.frame(sink.context, *frame);
+    } else if (KeyIs(key, "msg")) {
+      if (!ReadMessage(body, sink)) return false;
+    } else if (KeyIs(key, "playmode")) {
+      if (!ReadPlayMode(body, frame)) return false;
+    } else if (KeyIs(key, "team")) {
+      if (!ReadTeam(body, frame)) return false;
+    } else if (KeyIs(key, "server_param")) {
+      if (!ReadParams(body, PK_Server)) return false;
+    } else if (KeyIs(key, "player_param")) {
+      if (!ReadParams(body, PK_Player)) return false;
+    } else if (KeyIs(key, "player_type")) {
+      if (!ReadParams(body, PK_Type)) return false;
+    }
+  }
+  return true;
+}
+
+// The server copies raw bytes into its strings: control characters and
+// bytes that are no UTF-8. A line that does not parse has every such byte
+// replaced with '?'; FALSE when it has none (it is malformed otherwise).
+bool Sanitize(size_t length) {
+  bool changed = false;
+  bool utf8 = simdjson::validate_utf8(line, length);
+  for (size_t i = 0; i < length; i++) {
+    unsigned char c = (unsigned char)line[i];
+    if (c < 0x20 || (!utf8 && c > 0x7f)) {
+      line[i] = '?';
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// Blanks and the comma after an element are not part of it.
+size_t Trimmed(size_t length) {
+  while (length > 0 && (line[length - 1] == ',' || line[length - 1] == ' ' || line[length - 1] == '\t'))
+    length--;
+  return length;
+}
+
+}  // namespace
+
+int ReadJsonLog(LogInput* in, const LogSink& sink) {
+  static ReplayFrame frame;
+  BeginReplayFrame(&frame);
+  long long number = 0;
+  size_t length;
+  bool cut;
+  long long at = in->offset;
+  while (!Mem->shutdown && NextLogLine(in, line, kLineMax, &length, &cut)) {
+    number++;
+    length = Trimmed(length);
+    size_t start = 0;
+    while (start < length && (line[start] == ' ' || line[start] == '\t')) start++;
+    bool ok = true;
+    if (length == start) {
+      // an empty line
+    } else if (line[start] == '[' && length == start + 1) {
+      // the array opens
+    } else if (line[start] == ']' && length == start + 1) {
+      // the array closes; a log cut before it keeps what it holds
+    } else if (cut) {
+      ok = false;
+    } else {
+      memset(line + length, ' ', simdjson::SIMDJSON_PADDING);
+      ok = ReadElement(length, &frame, sink);
+      if (!ok && Sanitize(length)) ok = ReadElement(length, &frame, sink);
+    }
+    if (!ok) ReportLogFault(cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
+    at = in->offset;
+  }
+  return ES_Ok;
+}

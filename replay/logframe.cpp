@@ -1,0 +1,71 @@
+// The frame that every reader gives, and how it enters the world model.
+#include <cstring>
+
+#include "options/Memory.h"
+#include "replay/logfile.h"
+#include "replay/logread.h"
+
+void ClearReplayPlayers(ReplayFrame* frame) {
+  for (ReplayPlayer& p : frame->players) p.present = false;
+}
+
+ReplayPlayer* ReplaySlot(ReplayFrame* frame, TeamSide side, int number) {
+  if ((side != TS_Left && side != TS_Right) || number < 1 || number > LOG_PLAYERS / 2) return nullptr;
+  return &frame->players[side * (LOG_PLAYERS / 2) + number - 1];
+}
+
+void BeginReplayFrame(ReplayFrame* frame) {
+  *frame = ReplayFrame();
+  frame->play_mode = PM_Before_Kick_Off;
+}
+
+void BeginReplayPlayer(ReplayPlayer* p, TeamSide side, int number) {
+  p->present = true;
+  p->side = side;
+  p->number = number;
+  p->type = -1;
+  p->state = 0;
+  p->pos = p->vel = Vector();
+  p->body = p->neck = 0;
+  p->stamina = p->effort = p->recovery = p->capacity = -1;
+  for (int& c : p->counters) c = -1;
+}
+
+// Names already known, by options or by earlier frames, are kept.
+static void LearnTeamName(char* name, size_t size, const char* frame_name) {
+  if (name[0] != '\0' || frame_name[0] == '\0') return;
+  CopyText(name, size, frame_name);
+}
+
+void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory) {
+  CoachInfo* coach = static_cast<CoachInfo*>(memory);
+  memory->play_mode = (PlayMode)frame.play_mode;
+  memory->BeginNewCycle(frame.time);
+  LearnTeamName(memory->left_team_name, sizeof memory->left_team_name, frame.names[0]);
+  LearnTeamName(memory->right_team_name, sizeof memory->right_team_name, frame.names[1]);
+
+  // Without velocities in the log: the last displacement carried one cycle
+  // on by the object's decay, zero for what the frame before lacks.
+  CycleInfo* before = frame.velocities ? nullptr : memory->GetBackInfo(1);
+  Vector ball_vel = frame.ball_vel;
+  if (!frame.velocities) {
+    ball_vel = before != nullptr ? (frame.ball_pos - before->ball.pos) * memory->ball_decay : Vector();
+  }
+  memory->SetBallInfo(frame.ball_pos, ball_vel);
+
+  for (const ReplayPlayer& p : frame.players) {
+    if (!p.present) continue;
+    Vector vel = p.vel;
+    if (!frame.velocities) {
+      PlayerInfo* prev = before != nullptr ? before->GetPlayer(p.side, p.number) : nullptr;
+      vel = prev != nullptr && prev->side != TS_None ? (p.pos - prev->pos) * memory->player_decay : Vector();
+    }
+    memory->SetPlayerInfo(p.side, p.number, p.pos, vel, p.body, p.neck);
+    if (p.state & LOG_STATE_RED) {
+      coach->RecordCard(p.side, p.number, true);
+    } else if (p.state & LOG_STATE_YELLOW) {
+      coach->RecordCard(p.side, p.number, false);
+    }
+  }
+  if (memory->coach_setplays) coach->SetplaySightHandler();
+}

@@ -1,0 +1,188 @@
+#include "replay/loginput.h"
+
+#include <cstring>
+
+static const unsigned char kGzipMagic[2] = {0x1f, 0x8b};
+
+static bool IsGzip(const unsigned char* bytes, size_t size) {
+  return size >= 2 && bytes[0] == kGzipMagic[0] && bytes[1] == kGzipMagic[1];
+}
+
+static void Reset(LogInput* in) {
+  in->file = nullptr;
+  in->memory = nullptr;
+  in->memory_size = in->memory_read = 0;
+  in->gzip = in->inflating = false;
+  in->data = in->buffer;
+  in->length = 0;
+  in->offset = 0;
+  in->at_end = in->failed = false;
+}
+
+// Starts inflating: the compressed bytes so far are in stream.next_in.
+static bool StartInflating(LogInput* in) {
+  in->gzip = true;
+  // 16 + 15: a gzip stream with the largest window.
+  if (inflateInit2(&in->stream, 16 + MAX_WBITS) != Z_OK) {
+    in->failed = true;
+    return false;
+  }
+  in->inflating = true;
+  return true;
+}
+
+bool OpenLogInput(LogInput* in, const char* path) {
+  Reset(in);
+  in->file = fopen(path, "rb");
+  if (in->file == nullptr) return false;
+  setvbuf(in->file, nullptr, _IONBF, 0);
+  size_t n = fread(in->packed, 1, sizeof in->packed, in->file);
+  if (ferror(in->file)) in->failed = true;
+  memset(&in->stream, 0, sizeof in->stream);
+  if (IsGzip(in->packed, n)) {
+    in->stream.next_in = in->packed;
+    in->stream.avail_in = (uInt)n;
+    StartInflating(in);
+  } else {
+    memcpy(in->buffer, in->packed, n);
+    in->length = n;
+  }
+  return true;
+}
+
+void OpenLogMemory(LogInput* in, const void* bytes, size_t size) {
+  Reset(in);
+  in->memory = static_cast<const unsigned char*>(bytes);
+  in->memory_size = size;
+  memset(&in->stream, 0, sizeof in->stream);
+  if (IsGzip(in->memory, size)) {
+    // Handed over in pieces: zlib's counts are 32 bits.
+    in->memory_read = 0;
+    StartInflating(in);
+  } else {
+    in->data = in->memory;
+    in->length = size;
+    in->memory_read = size;
+    in->at_end = true;
+  }
+}
+
+void CloseLogInput(LogInput* in) {
+  if (in->inflating) inflateEnd(&in->stream);
+  if (in->file != nullptr) fclose(in->file);
+  Reset(in);
+}
+
+// More compressed bytes for the inflater; false when there are none.
+static bool MorePacked(LogInput* in) {
+  if (in->memory != nullptr) {
+    size_t left = in->memory_size - in->memory_read;
+    if (left == 0) return false;
+    size_t n = left < (size_t)LOG_PACKED ? left : (size_t)LOG_PACKED;
+    in->stream.next_in = const_cast<unsigned char*>(in->memory + in->memory_read);
+    in->stream.avail_in = (uInt)n;
+    in->memory_read += n;
+    return true;
+  }
+  size_t n = fread(in->packed, 1, sizeof in->packed, in->file);
+  if (ferror(in->file)) in->failed = true;
+  if (n == 0) return false;
+  in->stream.next_in = in->packed;
+  in->stream.avail_in = (uInt)n;
+  return true;
+}
+
+// Inflates into [to, to + room); returns the bytes made.
+static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
+  in->stream.next_out = to;
+  in->stream.avail_out = (uInt)room;
+  while (in->stream.avail_out > 0) {
+    if (in->stream.avail_in == 0 && !MorePacked(in)) {
+      in->at_end = true;
+      break;
+    }
+    int status = inflate(&in->stream, Z_NO_FLUSH);
+    if (status == Z_STREAM_END) {
+      // Another gzip member may follow, as in a concatenated file.
+      if (in->stream.avail_in == 0 && !MorePacked(in)) {
+        in->at_end = true;
+        break;
+      }
+      if (inflateReset(&in->stream) != Z_OK) {
+        in->failed = in->at_end = true;
+        break;
+      }
+    } else if (status != Z_OK) {
+      // Damaged compressed data: what came before it stands.
+      in->failed = in->at_end = true;
+      break;
+    }
+  }
+  return room - in->stream.avail_out;
+}
+
+size_t FillLog(LogInput* in, size_t n) {
+  if (n > LOG_WINDOW) n = LOG_WINDOW;
+  if (in->length >= n || in->at_end) return in->length;
+  if (in->data != in->buffer) {
+    memmove(in->buffer, in->data, in->length);
+    in->data = in->buffer;
+  }
+  while (in->length < n && !in->at_end) {
+    unsigned char* to = in->buffer + in->length;
+    size_t room = LOG_WINDOW - in->length;
+    size_t made;
+    if (in->gzip) {
+      made = Inflate(in, to, room);
+    } else {
+      made = fread(to, 1, room, in->file);
+      if (made == 0) {
+        if (ferror(in->file)) in->failed = true;
+        in->at_end = true;
+      }
+    }
+    in->length += made;
+  }
+  return in->length;
+}
+
+void ConsumeLog(LogInput* in, size_t n) {
+  if (n > in->length) n = in->length;
+  in->data += n;
+  in->length -= n;
+  in->offset += (long long)n;
+}
+
+bool NextLogLine(LogInput* in, char* line, size_t size, size_t* length, bool* cut) {
+  *cut = false;
+  *length = 0;
+  if (FillLog(in, 1) == 0) return false;
+  size_t kept = 0;
+  for (;;) {
+    const unsigned char* end = static_cast<const unsigned char*>(memchr(in->data, '\n', in->length));
+    size_t piece = end != nullptr ? (size_t)(end - in->data) : in->length;
+    if (end == nullptr && !in->at_end && in->length < LOG_WINDOW && kept == 0) {
+      // The line goes on past the window: read more first.
+      FillLog(in, in->length + 1);
+      continue;
+    }
+    size_t take = piece;
+    if (kept + take > size - 1) {
+      take = size - 1 - kept;
+      *cut = true;
+    }
+    memcpy(line + kept, in->data, take);
+    kept += take;
+    ConsumeLog(in, piece);
+    if (end != nullptr) {
+      ConsumeLog(in, 1);
+      break;
+    }
+    // A line longer than the window: the rest follows in the next fill.
+    if (FillLog(in, 1) == 0) break;
+  }
+  if (kept > 0 && line[kept - 1] == '\r') kept--;
+  line[kept] = '\0';
+  *length = kept;
+  return true;
+}

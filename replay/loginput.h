@@ -1,0 +1,59 @@
+// The bytes of a game log, from a file or from memory, inflated as they
+// are read when they are gzip-compressed. The readers see a window of
+// unread bytes that they consume; a file never has to fit in memory.
+#ifndef REPLAY_LOGINPUT_H
+#define REPLAY_LOGINPUT_H
+
+#include <cstddef>
+#include <cstdio>
+#include <zlib.h>
+
+// Bytes held in the window at the most; the longest record of any format
+// (a text line) must fit, or it is cut.
+#define LOG_WINDOW (1 << 20)
+// Compressed bytes read at a time.
+#define LOG_PACKED (1 << 16)
+
+struct LogInput {
+  // The source: a file, or memory.
+  FILE* file;
+  const unsigned char* memory;
+  size_t memory_size;
+  size_t memory_read;
+  // gzip: the inflater and the compressed bytes it works on.
+  bool gzip;
+  bool inflating;
+  z_stream stream;
+  unsigned char packed[LOG_PACKED];
+  // The window: the unread bytes are data[0 .. length). For an
+  // uncompressed log in memory it points into that memory; otherwise into
+  // buffer.
+  unsigned char buffer[LOG_WINDOW];
+  const unsigned char* data;
+  size_t length;
+  // Offset in the (inflated) log of data[0].
+  long long offset;
+  bool at_end;  // the source is used up
+  bool failed;  // the source could not be read (or inflated)
+};
+
+// Opens the file; false when it cannot be opened (errno tells why). A file
+// that begins with gzip's magic bytes is inflated.
+bool OpenLogInput(LogInput* in, const char* path);
+// The log as bytes in memory, which must outlive the input.
+void OpenLogMemory(LogInput* in, const void* bytes, size_t size);
+void CloseLogInput(LogInput* in);
+
+// Makes at least n bytes readable in the window, fewer only at the end of
+// the log; returns how many are readable. n is at most LOG_WINDOW.
+size_t FillLog(LogInput* in, size_t n);
+// Moves past n readable bytes.
+void ConsumeLog(LogInput* in, size_t n);
+
+// The next line of a text log, copied into line (capacity size) without
+// its line end and ended with a zero byte; *length is its length (a line
+// may hold zero bytes). A line longer than the capacity is cut and the
+// rest of it skipped, and *cut is set. FALSE at the end of the log.
+bool NextLogLine(LogInput* in, char* line, size_t size, size_t* length, bool* cut);
+
+#endif
