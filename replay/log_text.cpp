@@ -94,7 +94,7 @@ bool ReadPlayerGroups(char** cursor, ReplayPlayer* p) {
       *cursor = c + 1;
       return true;
     }
-    if (*c != '(') return false;
+    if (*c != '(' || c[1] == '\0') return false;
     *cursor = c + 2;
     if (c[1] == 's' && c[2] == ' ') {
       if (!ReadFloat(cursor, &p->stamina) || !ReadFloat(cursor, &p->effort) || !ReadFloat(cursor, &p->recovery))

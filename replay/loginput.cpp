@@ -112,6 +112,8 @@ static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
         in->failed = in->at_end = true;
         break;
       }
+    } else if (status == Z_BUF_ERROR && in->stream.avail_in == 0) {
+      // More compressed bytes are needed: the loop asks for them.
     } else if (status != Z_OK) {
       // Damaged compressed data: what came before it stands.
       in->failed = in->at_end = true;
