@@ -17,6 +17,12 @@
 //
 // Command line: see usage() below (standin --help).
 //
+// The game log (--log FILE): the match as today's server writes a game log
+// of the version asked for (--log-version 1 to 6 or json), plain or
+// gzip-compressed (--log-gzip, --log-compression N); what it holds is told
+// at the top of standin/gamelog.h, the formats in standin/gamelog_binary.h
+// and standin/gamelog_text.h.
+//
 // Standard output: first the line "port N" (the online-coach port, also
 // when the system chose it), flushed at once; at the end, with --summary, a
 // summary for a person.
@@ -119,7 +125,8 @@ struct Options {
   bool record_sights = false;
   bool summary = false;
   const char* log = nullptr;
-  int log_version = 2;
+  int log_version = 2;      // 1..6, or kLogJson
+  int log_compression = 0;  // 0: plain; 1..9: gzip at that level
   const char* team = nullptr;
   int pre_kickoff = 20;
   int end_sights = 10;
@@ -172,8 +179,10 @@ void usage(FILE* out) {
       "                    (format: see the top of tools/standin.cpp)\n"
       "  --record-sights   also record every global sight sent\n"
       "  --summary         print a summary at the end\n"
-      "  --log FILE        write the match as a game log\n"
-      "  --log-version V   1 (2052-byte records) or 2 (default 2)\n"
+      "  --log FILE        write the match as a game log, as today's server writes it\n"
+      "  --log-version V   1, 2, 3 (binary), 4, 5, 6 (text) or json (also -1) (default 2)\n"
+      "  --log-gzip        write the game log gzip-compressed (level 9)\n"
+      "  --log-compression N  write it gzip-compressed at level N (1..9)\n"
       "The coached players and the story:\n"
       "  --report-every K  each coached player writes a status report every K sights\n"
       "                    (1..100, default 10)\n"
@@ -252,7 +261,8 @@ int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
-         O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER };
+         O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_LOG_GZIP,
+         O_LOG_LEVEL };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -272,6 +282,8 @@ int parse_options(int argc, char** argv, Options& o) {
       {"summary", no_argument, nullptr, O_SUMMARY},
       {"log", required_argument, nullptr, O_LOG},
       {"log-version", required_argument, nullptr, O_LOGV},
+      {"log-gzip", no_argument, nullptr, O_LOG_GZIP},
+      {"log-compression", required_argument, nullptr, O_LOG_LEVEL},
       {"help", no_argument, nullptr, O_HELP},
       {"silent-at", required_argument, nullptr, O_SILENT_AT},
       {"garbage", required_argument, nullptr, O_GARBAGE},
@@ -330,7 +342,16 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_SIGHTS: o.record_sights = true; break;
       case O_SUMMARY: o.summary = true; break;
       case O_LOG: o.log = optarg; break;
-      case O_LOGV: ok = parse_long(optarg, 1, 2, &v); o.log_version = (int)v; break;
+      case O_LOGV:
+        if (std::strcmp(optarg, "json") == 0) {
+          o.log_version = kLogJson;
+        } else {
+          ok = parse_long(optarg, -1, 6, &v) && log_version_valid((int)v);
+          o.log_version = (int)v;
+        }
+        break;
+      case O_LOG_GZIP: o.log_compression = 9; break;
+      case O_LOG_LEVEL: ok = parse_long(optarg, 1, 9, &v); o.log_compression = (int)v; break;
       case O_HELP: return 1;
       case O_SILENT_AT: ok = parse_long(optarg, 1, 30000, &v); o.silent_at = (int)v; break;
       case O_GARBAGE: ok = parse_long(optarg, 1, 10000, &v); o.garbage = (int)v; break;
@@ -601,7 +622,7 @@ void log_command(const char* text) {
   int n = std::snprintf(line, sizeof line, "Recv %s: ", g.coach_tag);
   if (n < 0 || (size_t)n >= sizeof line) return;
   copy_cut(line + n, sizeof line - (size_t)n, text);
-  gamelog_message(g.log, kLogBoard, line);
+  gamelog_message(g.log, g.match, kLogBoard, line);
 }
 
 // At the first kick-off, before its referee message: the server's own
@@ -631,7 +652,7 @@ void assign_at_kick_off(bool send) {
 void log_referee(const char* word) {
   char line[64];
   std::snprintf(line, sizeof line, "(referee %s)", word);
-  gamelog_message(g.log, kMessageBoard, line);
+  gamelog_message(g.log, g.match, kMessageBoard, line);
 }
 
 void take_tirings() {
@@ -664,7 +685,7 @@ void play_silently() {
     assign_at_kick_off(false);
     for (int i = 0; i < m.nreferee; i++) log_referee(m.referee[i]);
     take_tirings();
-    gamelog_frame(g.log, m, g.teams);
+    gamelog_frame(g.log, m, g.teams, g.roster);
   }
 }
 
@@ -949,7 +970,7 @@ void send_tick() {
     g.sights++;
     if (g.opt.record_sights) record("sight", "%s", kModeNames[m.mode]);
   }
-  gamelog_frame(g.log, m, g.teams);
+  gamelog_frame(g.log, m, g.teams, g.roster);
 }
 
 // Sends the fault's bytes from the session's port.
@@ -1161,7 +1182,9 @@ int main(int argc, char** argv) {
     }
     setvbuf(g.record, nullptr, _IOLBF, 0);
   }
-  if (g.opt.log && !gamelog_open(g.log, g.opt.log, g.opt.log_version)) {
+  LogParams log_params = {{g.opt.ball_decay, g.opt.cycles / 2, g.opt.synch}, g.opt.log_version,
+                          g.opt.log_compression};
+  if (g.opt.log && !gamelog_open(g.log, g.opt.log, log_params)) {
     std::fprintf(stderr, "standin: cannot write %s\n", g.opt.log);
     return 2;
   }
@@ -1228,7 +1251,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Waiting too long for clients! Exiting\n");
   else
     linger_after_end();
-  bool log_ok = gamelog_close(g.log);
+  bool log_ok = gamelog_close(g.log, g.match, g.teams);
   if (!log_ok) std::fprintf(stderr, "standin: writing the game log failed\n");
   if (g.record) std::fclose(g.record);
   if (g.opt.summary) print_summary();
