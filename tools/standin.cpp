@@ -82,6 +82,22 @@
 //                               (--flood); SENT of them went out whole
 //   stranger MS CYCLE N         at the end of lingering: N referee messages
 //                               sent to the coach from 127.0.0.2 (--stranger)
+//   frame MS CYCLE MODE BX BY BVX BVY [SIDE NUMBER TYPE STATE X Y VX VY BODY
+//        NECK STAMINA KICKS]...
+//        with --record-frames and --log: the true state of a show frame
+//        just written to the game log, one line per frame: MODE the play
+//        mode's number (as the server numbers it), the ball's position and
+//        speed, then for each player in the match (one who has not
+//        connected yet is left out; a player sent off stays) his side (l or
+//        r), uniform number, player type, state (in decimal: 0x1 standing,
+//        0x2 kicked in this step, 0x8 goalie, 0x40000 yellow card, 0x80000
+//        red card), position, speed, body and neck (relative to the body)
+//        in degrees, stamina and his kicks so far. Numbers with nine
+//        significant digits: finer than every format of the log (versions
+//        1 and 2 keep positions in 1/16 m and no speeds, version 3 in
+//        1/65536, the text forms and JSON to 0.0001 and angles to 0.001).
+//   frame_end MS CYCLE LEFT_SCORE RIGHT_SCORE   after the last frame (with
+//        --record-frames and --log), just before "end"
 // A datagram that arrives at the online-coach port after the session began
 // is recorded with AT "init" and not answered: every command after the
 // init request belongs at the fresh port.
@@ -127,6 +143,7 @@ struct Options {
   const char* log = nullptr;
   int log_version = 2;      // 1..6, or kLogJson
   int log_compression = 0;  // 0: plain; 1..9: gzip at that level
+  bool record_frames = false;
   const char* team = nullptr;
   int pre_kickoff = 20;
   int end_sights = 10;
@@ -178,6 +195,7 @@ void usage(FILE* out) {
       "  --record FILE     record every datagram received and the match's events\n"
       "                    (format: see the top of tools/standin.cpp)\n"
       "  --record-sights   also record every global sight sent\n"
+      "  --record-frames   also record the true state of every frame of the game log\n"
       "  --summary         print a summary at the end\n"
       "  --log FILE        write the match as a game log, as today's server writes it\n"
       "  --log-version V   1, 2, 3 (binary), 4, 5, 6 (text) or json (also -1) (default 2)\n"
@@ -261,8 +279,8 @@ int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
-         O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_LOG_GZIP,
-         O_LOG_LEVEL };
+         O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
+         O_LOG_GZIP, O_LOG_LEVEL };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -284,6 +302,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"log-version", required_argument, nullptr, O_LOGV},
       {"log-gzip", no_argument, nullptr, O_LOG_GZIP},
       {"log-compression", required_argument, nullptr, O_LOG_LEVEL},
+      {"record-frames", no_argument, nullptr, O_FRAMES},
       {"help", no_argument, nullptr, O_HELP},
       {"silent-at", required_argument, nullptr, O_SILENT_AT},
       {"garbage", required_argument, nullptr, O_GARBAGE},
@@ -352,6 +371,7 @@ int parse_options(int argc, char** argv, Options& o) {
         break;
       case O_LOG_GZIP: o.log_compression = 9; break;
       case O_LOG_LEVEL: ok = parse_long(optarg, 1, 9, &v); o.log_compression = (int)v; break;
+      case O_FRAMES: o.record_frames = true; break;
       case O_HELP: return 1;
       case O_SILENT_AT: ok = parse_long(optarg, 1, 30000, &v); o.silent_at = (int)v; break;
       case O_GARBAGE: ok = parse_long(optarg, 1, 10000, &v); o.garbage = (int)v; break;
@@ -442,6 +462,7 @@ struct Server {
   FILE* record;
   GameLog log;
   char coach_tag[40];  // how the game log names the coach
+  char frame_line[8192];  // a frame's line of the record
   Roster roster;
   bool assigned;  // the server's assignment at the first kick-off is done
   Assigned kickoff[kTeamSize];  // its changes of the coached team's types
@@ -655,6 +676,26 @@ void log_referee(const char* word) {
   gamelog_message(g.log, g.match, kMessageBoard, line);
 }
 
+// The step's frame into the game log and, with --record-frames, its true
+// state into the record.
+void log_frame() {
+  gamelog_frame(g.log, g.match, g.teams, g.roster);
+  if (!g.opt.record_frames || !g.opt.log) return;
+  const FrameTruth& f = g.log.truth;
+  char* line = g.frame_line;
+  const size_t size = sizeof g.frame_line;
+  int k = std::snprintf(line, size, "%d %.9g %.9g %.9g %.9g", f.mode, f.bx, f.by, f.bvx, f.bvy);
+  for (int s = 0; s < 2; s++)
+    for (int n = 1; n <= kTeamSize; n++) {
+      const PlayerTruth& p = f.pl[s][n];
+      if (!p.on || k < 0 || (size_t)k >= size) continue;
+      k += std::snprintf(line + k, size - (size_t)k, " %c %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g %d",
+                         side_letter(s), n, p.type, p.state, p.x, p.y, p.vx, p.vy, p.body, p.neck, p.stamina,
+                         p.kick);
+    }
+  record("frame", "%s", line);
+}
+
 void take_tirings() {
   const Match& m = g.match;
   for (int i = 0; i < m.ntiring; i++) {
@@ -685,7 +726,7 @@ void play_silently() {
     assign_at_kick_off(false);
     for (int i = 0; i < m.nreferee; i++) log_referee(m.referee[i]);
     take_tirings();
-    gamelog_frame(g.log, m, g.teams, g.roster);
+    log_frame();
   }
 }
 
@@ -970,7 +1011,7 @@ void send_tick() {
     g.sights++;
     if (g.opt.record_sights) record("sight", "%s", kModeNames[m.mode]);
   }
-  gamelog_frame(g.log, m, g.teams, g.roster);
+  log_frame();
 }
 
 // Sends the fault's bytes from the session's port.
@@ -1246,6 +1287,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (g.opt.record_frames && g.opt.log)
+    record("frame_end", "%d %d", g.match.score[0], g.match.score[1]);
   record("end", "%d %d", g.match.score[0], g.match.score[1]);
   if (waiting_too_long)
     std::fprintf(stderr, "Waiting too long for clients! Exiting\n");
