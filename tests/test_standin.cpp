@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "helpers/logwriter.h"
 #include "helpers/process.h"
@@ -912,6 +914,216 @@ TEST(Standin, StrangerKeepsTalkingAfterTheEnd) {
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().compare(0, 9, "stranger "), 0);
 }
+
+// ---- the game log in every format of today's server ----
+
+// The bytes of a gzip file, inflated.
+std::string Inflated(const std::string& gz) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return "";
+  std::string out;
+  char buf[65536];
+  zs.next_in = (Bytef*)gz.data();
+  zs.avail_in = (uInt)gz.size();
+  int r = Z_OK;
+  while (r == Z_OK) {
+    zs.next_out = (Bytef*)buf;
+    zs.avail_out = sizeof buf;
+    r = inflate(&zs, Z_NO_FLUSH);
+    out.append(buf, sizeof buf - zs.avail_out);
+  }
+  inflateEnd(&zs);
+  return r == Z_STREAM_END ? out : "(not a whole gzip stream)";
+}
+
+// The log with what differs from one run or one compression to the next
+// blanked out, each by as many bytes: the minute of the result, the JSON
+// timestamp, the compression level among the parameters.
+std::string Comparable(std::string bytes) {
+  static const std::regex varying(
+      "\\(result [0-9]{12}|\"timestamp\":\"[^\"]*\"|\\(game_log_compression [0-9]\\)|\"game_log_compression\":[0-9]");
+  std::string out;
+  size_t at = 0;
+  for (std::sregex_iterator it(bytes.begin(), bytes.end(), varying), end; it != end; ++it) {
+    out += bytes.substr(at, (size_t)it->position() - at) + std::string((size_t)it->length(), '#');
+    at = (size_t)(it->position() + it->length());
+  }
+  return out + bytes.substr(at);
+}
+
+int Big32(const std::string& b, size_t at) {
+  return (int)((unsigned)(unsigned char)b[at] << 24 | (unsigned)(unsigned char)b[at + 1] << 16 |
+               (unsigned)(unsigned char)b[at + 2] << 8 | (unsigned)(unsigned char)b[at + 3]);
+}
+int Big16s(const std::string& b, size_t at) {
+  return (short)((unsigned char)b[at] << 8 | (unsigned char)b[at + 1]);
+}
+
+// What the test reads of a log: its show frames (time and the left
+// goalkeeper's x of the first), its last message and its last record.
+struct LogSummary {
+  bool whole = false;  // the walk ended exactly at the end of the file
+  int shows = 0;
+  int first_time = -1;
+  double first_keeper_x = 0;
+  std::string last_message, last_record;
+};
+
+LogSummary Summarize(const std::string& b, const std::string& version) {
+  LogSummary s;
+  auto show = [&s](int time, double keeper_x) {
+    if (s.shows++ == 0) {
+      s.first_time = time;
+      s.first_keeper_x = keeper_x;
+    }
+    s.last_record = "show";
+  };
+  auto message = [&s](const std::string& text) { s.last_message = s.last_record = text; };
+  if (version == "1" || version == "2" || version == "3") {
+    const int sizes[10] = {0, 0, 0, 0, 0, 1, 36, 88, 396, 132};
+    size_t at = version == "1" ? 0 : 4;
+    while (at + 2 <= b.size()) {
+      int tag = Big16s(b, at);
+      size_t size = version == "1" ? 2050 : tag == 1 ? (version == "2" ? 316 : 1428)
+                  : tag == 2 ? 4 + (at + 6 <= b.size() ? (size_t)Big16s(b, at + 4) : 0)
+                  : tag >= 5 && tag <= 9 ? (size_t)sizes[tag] : 0;
+      if (size == 0 || at + 2 + size > b.size()) return s;
+      if (tag == 1 && version == "3")
+        show(Big16s(b, at + 2 + 1424), Big32(b, at + 2 + 16 + 4) / 65536.0);
+      else if (tag == 1)
+        show(Big16s(b, at + 2 + 314), Big16s(b, at + 2 + 38 + 12 + 8) / 16.0);
+      else if (tag == 2)
+        message(version == "1" ? std::string(b.c_str() + at + 4) : b.substr(at + 6, size - 4));
+      else
+        s.last_record = "tag " + std::to_string(tag);
+      at += 2 + size;
+    }
+    s.whole = at == b.size();
+    return s;
+  }
+  // The text forms and JSON: one record a line.
+  std::istringstream in(b);
+  std::string line;
+  std::smatch m;
+  static const std::regex text_show("^\\(show ([0-9]+) \\(\\(b\\)[^)]*\\) \\(\\(l 1\\) [0-9]+ [0-9a-fx]+ ([-0-9.e]+) ");
+  static const std::regex text_msg("^\\(msg [0-9]+ [12] \"(.*)\"\\)$");
+  static const std::regex json_show("^\\{\"show\":\\{\"time\":([0-9]+).*?\"unum\":1,[^}]*\"x\":([-0-9.e]+)");
+  static const std::regex json_msg("^\\{\"msg\":\\{.*\"message\":\"(.*)\"\\}\\},?$");
+  bool json = version == "json";
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, json ? json_show : text_show))
+      show(std::stoi(m[1]), std::stod(m[2]));
+    else if (std::regex_match(line, m, json ? json_msg : text_msg))
+      message(m[1]);
+    else
+      s.last_record = line;
+  }
+  s.whole = !b.empty() && b.back() == '\n';
+  return s;
+}
+
+struct LogFormatCase {
+  const char* version;  // --log-version
+  std::string head;     // how the log begins
+  bool result;          // it ends with the (result ...) message
+  const char* tail;     // its last record after the result, or "show" (a show frame)
+};
+
+void PrintTo(const LogFormatCase& k, std::ostream* os) { *os << "log version " << k.version; }
+
+class StandinLogFormats : public ::testing::TestWithParam<std::tuple<LogFormatCase, bool>> {};
+
+// A short match written as a game log of the version, plain or
+// gzip-compressed (then beside a plain one of the same seed, which it
+// inflates to): its head, one show frame per frame line of the record, the
+// first frame's time and goalkeeper, and its end.
+TEST_P(StandinLogFormats, WritesTheLogAsTodaysServerWithTheTrueFrames) {
+  const LogFormatCase& k = std::get<0>(GetParam());
+  bool gzip = std::get<1>(GetParam());
+  std::string name = std::string("standin_formats_") + k.version + (gzip ? "_gz" : "");
+  std::string log = ScratchPath((name + ".rcg").c_str()), record = ScratchPath((name + ".txt").c_str());
+  std::string plain_log = ScratchPath((name + "_plain.rcg").c_str());
+  std::vector<std::string> match = {"--cycles", "40", "--step", "2", "--pre-kickoff", "0", "--end-sights", "1",
+                                    "--log-version", k.version};
+  std::vector<std::string> options = match;
+  options.insert(options.end(), {"--log", log, "--record", record, "--record-frames"});
+  if (gzip) options.push_back("--log-gzip");
+  std::vector<std::string> plain_options = match;
+  plain_options.insert(plain_options.end(), {"--log", plain_log});
+  StandinProcess server(STANDIN_BIN, options);
+  std::unique_ptr<StandinProcess> plain;
+  if (gzip) plain.reset(new StandinProcess(STANDIN_BIN, plain_options));
+  ASSERT_GT(server.port(), 0);
+  Client c, plain_coach;
+  int game = Connect(c, server.port(), "8");
+  ASSERT_GT(game, 0);
+  c.SendText(game, "(eye on)");
+  if (plain) {
+    ASSERT_GT(plain->port(), 0);
+    int plain_game = Connect(plain_coach, plain->port(), "8");
+    ASSERT_GT(plain_game, 0);
+    plain_coach.SendText(plain_game, "(eye on)");
+  }
+  ASSERT_EQ(server.Wait(20000), 0);
+  if (plain) {
+    ASSERT_EQ(plain->Wait(20000), 0);
+  }
+
+  std::string bytes = ReadFile(log);
+  if (gzip) {
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    bytes = Inflated(bytes);
+    EXPECT_EQ(Comparable(bytes), Comparable(ReadFile(plain_log)));
+  }
+  EXPECT_EQ(bytes.substr(0, k.head.size()), k.head);
+
+  std::vector<std::vector<std::string>> frames = RecordLines(record, "frame");
+  std::vector<std::vector<std::string>> end = RecordLines(record, "frame_end");
+  ASSERT_GT(frames.size(), 40u);
+  ASSERT_EQ(end.size(), 1u);
+  LogSummary s = Summarize(bytes, k.version);
+  EXPECT_TRUE(s.whole);
+  EXPECT_EQ(s.shows, (int)frames.size());
+  // "frame MS CYCLE MODE BX BY BVX BVY l 1 TYPE STATE X ...": the left
+  // goalkeeper is the first player; 1/16 m is the coarsest precision.
+  EXPECT_EQ(s.first_time, std::stoi(frames[0][1]));
+  ASSERT_GE(frames[0].size(), 12u);
+  EXPECT_EQ(frames[0][7] + " " + frames[0][8], "l 1");
+  EXPECT_NEAR(s.first_keeper_x, std::stod(frames[0][11]), 1.0 / 32);
+  std::string scores = "Vantorella_" + end[0][2] + "-vs-Rivals_" + end[0][3] + "\\)";
+  if (k.result) {
+    EXPECT_TRUE(std::regex_match(s.last_message, std::regex("\\(result [0-9]{12} " + scores)))
+        << s.last_message;
+    EXPECT_TRUE(std::regex_match(s.last_record, std::regex(k.tail))) << s.last_record;
+  } else {
+    EXPECT_EQ(s.last_message.find("(result "), std::string::npos) << s.last_message;
+    EXPECT_EQ(s.last_record, "show");
+  }
+}
+
+std::string TextHead(int version) {
+  return "ULG" + std::to_string(version) + "\n(server_param (audio_cut_dist 50)(auto_mode 1)";
+}
+
+// Versions 1 and 2 keep the records they always had (no result message):
+// the coach's end-to-end replay of them counts every record.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, StandinLogFormats,
+    ::testing::Combine(
+        ::testing::Values(
+            LogFormatCase{"1", BigEndian16(2) + BigEndian16(2) + "Recv Vantorella_Coach: (init ", false, "show"},
+            LogFormatCase{"2", std::string("ULG\x02", 4) + BigEndian16(2) + BigEndian16(2), false, "show"},
+            LogFormatCase{"3", std::string("ULG\x03", 4) + BigEndian16(8) + std::string("\0\x0e\x05\x1e", 4), true,
+                          "\\(result .*"},
+            LogFormatCase{"4", TextHead(4), true, "\\(team 40 Vantorella Rivals [0-9]+ [0-9]+\\)"},
+            LogFormatCase{"5", TextHead(5), true, "\\(team 40 Vantorella Rivals [0-9]+ [0-9]+\\)"},
+            LogFormatCase{"6", TextHead(6), true, "\\(team 40 Vantorella Rivals [0-9]+ [0-9]+\\)"},
+            LogFormatCase{"json", "[\n{\"version\":\"19.0.0\"},\n{\"timestamp\":\"", true, "\\]"}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<LogFormatCase, bool>>& info) {
+      return std::string("V") + std::get<0>(info.param).version + (std::get<1>(info.param) ? "Gzip" : "Plain");
+    });
 
 TEST(Standin, NoCoachNoMatch) {
   StandinProcess server(STANDIN_BIN, {"--init-timeout", "1"});
