@@ -1,102 +1,111 @@
-// Replay speed: a generated 6000-frame version 2 game log read into the
-// world model, in frames per second.
-#include <arpa/inet.h>
+// Replay speed on the real game logs of today's server (tests/fixtures/
+// logs): every format, from memory and from disk, in frames and bytes per
+// second. "Read" counts the reader alone (the frames handed to a sink that
+// keeps nothing); "Replay" puts every frame into the world model with the
+// coach's per-cycle work, as the program's replay does. The bytes are
+// those of the file as stored (compressed for the .gz).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
-#include "options/Memory.h"
+#include "bench_common.h"
 #include "replay/logfile.h"
+#include "replay/loginput.h"
 
 namespace {
 
-const int kFrames = 6000;
+LogInput input;
 
-int16_t Net(int value) {
-  uint16_t raw = htons((uint16_t)value);
-  int16_t field;
-  memcpy(&field, &raw, sizeof field);
-  return field;
-}
+std::string Path(const char* name) { return std::string(FIXTURES_DIR) + "/logs/" + name; }
 
-void SetObject(pos_t* object, int side, int unum, float x, float y, int angle) {
-  object->enable = Net(side != 0 ? 1 : 0);
-  object->side = Net(side);
-  object->unum = Net(unum);
-  object->angle = Net(angle);
-  object->x = Net((int)lround(x * 16));
-  object->y = Net((int)lround(y * 16));
-}
-
-// The ball and 22 players moving on circles, with a referee message every
-// 100 frames, as the server records them.
-void WriteLog(FILE* out) {
-  fwrite("ULG\x02", 1, 4, out);
-  dispinfo_t record;
-  memset(&record, 0, sizeof record);
-  showinfo_t& show = record.body.show;
-  show.pmode = PM_Play_On;
-  snprintf(show.left_name, sizeof show.left_name, "%s", "Vantorella");
-  snprintf(show.right_name, sizeof show.right_name, "%s", "Opponents");
-  const char message[] = "(referee play_on)";
-  for (int t = 1; t <= kFrames; t++) {
-    float phase = t * 0.02f;
-    SetObject(&show.pos[0], 0, 0, 30 * std::cos(phase), 20 * std::sin(phase), 0);
-    for (int i = 1; i <= LOG_PLAYERS; i++) {
-      int side = i <= 11 ? 1 : -1;
-      float centre = side * (i % 11) * 4.0f;
-      SetObject(&show.pos[i], side, (i - 1) % 11 + 1, centre + 5 * std::cos(phase + i), 3 * std::sin(phase * i), t % 360 - 180);
+// The bytes of the fixture; a name ending in ":inflated" names the
+// inflated bytes of a compressed one (the same game uncompressed).
+const std::string& Bytes(const char* name) {
+  static std::string loaded[16];
+  static const char* names[16];
+  for (int i = 0; i < 16; i++) {
+    if (names[i] == name) return loaded[i];
+    if (names[i] != nullptr) continue;
+    names[i] = name;
+    std::string file = name;
+    size_t colon = file.find(':');
+    std::ifstream in(Path(file.substr(0, colon).c_str()), std::ios::binary);
+    loaded[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (colon != std::string::npos) {
+      std::string packed = loaded[i];
+      loaded[i].clear();
+      OpenLogMemory(&input, packed.data(), packed.size());
+      while (FillLog(&input, 1) > 0) {
+        loaded[i].append(reinterpret_cast<const char*>(input.data), input.length);
+        ConsumeLog(&input, input.length);
+      }
+      CloseLogInput(&input);
     }
-    show.time = htons((uint16_t)t);
-    int16_t mode = Net(SHOW_MODE);
-    fwrite(&mode, sizeof mode, 1, out);
-    fwrite(&show, sizeof show, 1, out);
-    if (t % 100 == 0) {
-      int16_t header[3] = {Net(MSG_MODE), Net(0), Net((int)sizeof message)};
-      fwrite(header, sizeof header, 1, out);
-      fwrite(message, sizeof message, 1, out);
-    }
+    return loaded[i];
   }
+  return loaded[0];
 }
 
-void BM_ReplayLog(benchmark::State& state) {
-  char path[] = "/tmp/bench_replay_XXXXXX";
-  int fd = mkstemp(path);
-  FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (out == nullptr) {
-    state.SkipWithError("cannot write the log");
+void Count(void* context, const ReplayFrame&) { ++*static_cast<long long*>(context); }
+void Replay(void* context, const ReplayFrame& frame) {
+  ++*static_cast<long long*>(context);
+  IncorporateFrame(frame, Mem);
+}
+void Ignore(void*, int, int, const char*, size_t) {}
+
+// One whole log per iteration.
+void Run(benchmark::State& state, const char* name, bool from_memory, bool replay) {
+  static bool ready = false;
+  if (!ready) {
+    QuietCoach();
+    Mem->analyze_log = TRUE;
+    Mem->mode_known = TRUE;
+    ready = true;
+  }
+  const std::string& bytes = Bytes(name);
+  if (bytes.empty() || (!from_memory && strchr(name, ':') != nullptr)) {
+    state.SkipWithError("fixture missing");
     return;
   }
-  WriteLog(out);
-  fclose(out);
-  if (Mem == nullptr) {
-    char program[] = "coach";
-    char* argv[] = {program, nullptr};
-    NewMemory()->GetOptions(1, argv);
-    Mem->Initialize();
-  }
-
-  static dispinfo_t record;
-  int64_t frames = 0;
+  long long frames = 0;
   for (auto _ : state) {
-    RecVersion version;
-    FILE* file = OpenLogFileForRead(path, &version);
-    if (file == nullptr) {
-      state.SkipWithError("cannot read the log");
-      break;
+    if (from_memory) {
+      OpenLogMemory(&input, bytes.data(), bytes.size());
+    } else if (!OpenLogInput(&input, Path(name).c_str())) {
+      state.SkipWithError("cannot open");
+      return;
     }
-    while (ReadLog(file, &record, version)) frames += IncorporateDispInfo(&record, Mem) == SHOW_MODE;
-    fclose(file);
+    LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+    LogSink sink = {&frames, replay ? Replay : Count, Ignore};
+    ReadLogRecords(&input, format, sink);
+    CloseLogInput(&input);
   }
-  unlink(path);
-  if (frames != (int64_t)kFrames * state.iterations()) state.SkipWithError("the log did not replay whole");
-  state.counters["frames_per_second"] = benchmark::Counter((double)frames, benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(frames);
+  state.SetBytesProcessed((int64_t)(bytes.size() * state.iterations()));
 }
 
-}  // namespace
+#define REPLAY_BENCHMARKS(id, file)                                  \
+  BENCHMARK_CAPTURE(Run, Read_##id##_memory, file, true, false)     \
+      ->Unit(benchmark::kMillisecond);                                \
+  BENCHMARK_CAPTURE(Run, Replay_##id##_memory, file, true, true)    \
+      ->Unit(benchmark::kMillisecond);                                \
+  BENCHMARK_CAPTURE(Run, Replay_##id##_disk, file, false, true)     \
+      ->Unit(benchmark::kMillisecond)
 
-BENCHMARK(BM_ReplayLog)->Unit(benchmark::kMillisecond);
+REPLAY_BENCHMARKS(v2, "v2.rcg");
+REPLAY_BENCHMARKS(v3, "v3.rcg");
+REPLAY_BENCHMARKS(v4, "v4.rcg");
+REPLAY_BENCHMARKS(v5, "v5.rcg");
+REPLAY_BENCHMARKS(v6, "v6.rcg");
+REPLAY_BENCHMARKS(v6_gz, "v6.rcg.gz");
+// The game of v6.rcg.gz uncompressed, from memory: what the compressed
+// file's speed compares with.
+BENCHMARK_CAPTURE(Run, Read_v6_gz_inflated_memory, "v6.rcg.gz:inflated", true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, Replay_v6_gz_inflated_memory, "v6.rcg.gz:inflated", true, true)
+    ->Unit(benchmark::kMillisecond);
+REPLAY_BENCHMARKS(json, "json.rcg");
+
+}  // namespace

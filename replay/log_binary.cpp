@@ -57,9 +57,8 @@ bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault) {
     return false;
   }
   if (FillLog(in, 4 + (size_t)length) < 4 + (size_t)length) return false;
-  // The text ends at its first zero byte, if it has one.
-  const char* text = reinterpret_cast<const char*>(in->data + 4);
-  sink.message(sink.context, time, board, text, strnlen(text, (size_t)length));
+  // The text is handed over whole; it may hold zero bytes.
+  sink.message(sink.context, time, board, reinterpret_cast<const char*>(in->data + 4), (size_t)length);
   ConsumeLog(in, 4 + (size_t)length);
   return true;
 }

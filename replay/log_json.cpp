@@ -103,6 +103,8 @@ bool ReadPlayer(object player, ReplayFrame* frame) {
   }
   ReplayPlayer* slot = ReplaySlot(frame, p.side, p.number);
   if (slot == nullptr) return false;
+  // A player who has not connected is not on the field.
+  p.present = p.state != 0;
   *slot = p;
   return true;
 }

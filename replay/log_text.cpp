@@ -13,6 +13,7 @@
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
+#include "utils/saturate.h"
 
 namespace {
 
@@ -34,22 +35,17 @@ bool Expect(char** cursor, char c) {
   return true;
 }
 
-// A number comes next (after blanks).
-bool NumberFollows(char** cursor) {
-  SkipBlanks(cursor);
-  char c = **cursor;
-  return (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 bool ReadFloat(char** cursor, float* out) {
-  if (!NumberFollows(cursor)) return false;
-  *out = get_float(cursor);
+  double value;
+  if (!scan_real(cursor, &value)) return false;
+  *out = saturate_float(value);
   return true;
 }
 
 bool ReadInt(char** cursor, int* out) {
-  if (!NumberFollows(cursor)) return false;
-  *out = get_int(cursor);
+  long long value;
+  if (!scan_integer(cursor, &value)) return false;
+  *out = saturate_int((double)value);
   return true;
 }
 
@@ -60,10 +56,16 @@ int HexDigit(char c) {
   return -1;
 }
 
-// A state written 0x1 and the like.
+// A state written 0x1 and the like; the server writes zero as 0 (a player
+// not connected yet).
 bool ReadHex(char** cursor, unsigned* out) {
   SkipBlanks(cursor);
   char* c = *cursor;
+  if (c[0] == '0' && (c[1] == ' ' || c[1] == ')')) {
+    *out = 0;
+    *cursor = c + 1;
+    return true;
+  }
   if (c[0] != '0' || (c[1] != 'x' && c[1] != 'X') || HexDigit(c[2]) < 0) return false;
   unsigned value = 0;
   int digits = 0;
@@ -99,13 +101,12 @@ bool ReadPlayerGroups(char** cursor, ReplayPlayer* p) {
     if (c[1] == 's' && c[2] == ' ') {
       if (!ReadFloat(cursor, &p->stamina) || !ReadFloat(cursor, &p->effort) || !ReadFloat(cursor, &p->recovery))
         return false;
-      if (NumberFollows(cursor) && !ReadFloat(cursor, &p->capacity)) return false;
+      ReadFloat(cursor, &p->capacity);
       if (!Expect(cursor, ')')) return false;
     } else if (c[1] == 'c' && c[2] == ' ') {
       int n = 0;
-      while (NumberFollows(cursor)) {
-        int value;
-        ReadInt(cursor, &value);
+      int value;
+      while (ReadInt(cursor, &value)) {
         if (n < LOG_COUNTERS) p->counters[n] = value;
         n++;
       }
@@ -136,8 +137,11 @@ bool ReadPlayer(char** cursor, ReplayFrame* frame) {
   p->neck = v[5];
   // A pointing player gives where he points.
   float point;
-  if (NumberFollows(cursor) && (!ReadFloat(cursor, &point) || !ReadFloat(cursor, &point))) return false;
-  return ReadPlayerGroups(cursor, p);
+  if (ReadFloat(cursor, &point) && !ReadFloat(cursor, &point)) return false;
+  if (!ReadPlayerGroups(cursor, p)) return false;
+  // A player who has not connected is not on the field.
+  p->present = p->state != 0;
+  return true;
 }
 
 // (show T ((b) X Y VX VY) PLAYERS...)

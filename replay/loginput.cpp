@@ -12,23 +12,18 @@ static void Reset(LogInput* in) {
   in->file = nullptr;
   in->memory = nullptr;
   in->memory_size = in->memory_read = 0;
-  in->gzip = in->inflating = false;
+  in->gzip = false;
   in->data = in->buffer;
   in->length = 0;
   in->offset = 0;
   in->at_end = in->failed = false;
 }
 
-// Starts inflating: the compressed bytes so far are in stream.next_in.
-static bool StartInflating(LogInput* in) {
+// Starts inflating a gzip stream (its header and trailer checked).
+static void StartInflating(LogInput* in) {
   in->gzip = true;
-  // 16 + 15: a gzip stream with the largest window.
-  if (inflateInit2(&in->stream, 16 + MAX_WBITS) != Z_OK) {
-    in->failed = true;
-    return false;
-  }
-  in->inflating = true;
-  return true;
+  isal_inflate_init(&in->stream);
+  in->stream.crc_flag = ISAL_GZIP;
 }
 
 bool OpenLogInput(LogInput* in, const char* path) {
@@ -38,11 +33,10 @@ bool OpenLogInput(LogInput* in, const char* path) {
   setvbuf(in->file, nullptr, _IONBF, 0);
   size_t n = fread(in->packed, 1, sizeof in->packed, in->file);
   if (ferror(in->file)) in->failed = true;
-  memset(&in->stream, 0, sizeof in->stream);
   if (IsGzip(in->packed, n)) {
-    in->stream.next_in = in->packed;
-    in->stream.avail_in = (uInt)n;
     StartInflating(in);
+    in->stream.next_in = in->packed;
+    in->stream.avail_in = (uint32_t)n;
   } else {
     memcpy(in->buffer, in->packed, n);
     in->length = n;
@@ -54,9 +48,8 @@ void OpenLogMemory(LogInput* in, const void* bytes, size_t size) {
   Reset(in);
   in->memory = static_cast<const unsigned char*>(bytes);
   in->memory_size = size;
-  memset(&in->stream, 0, sizeof in->stream);
   if (IsGzip(in->memory, size)) {
-    // Handed over in pieces: zlib's counts are 32 bits.
+    // Handed over in pieces: the inflater's counts are 32 bits.
     in->memory_read = 0;
     StartInflating(in);
   } else {
@@ -68,7 +61,6 @@ void OpenLogMemory(LogInput* in, const void* bytes, size_t size) {
 }
 
 void CloseLogInput(LogInput* in) {
-  if (in->inflating) inflateEnd(&in->stream);
   if (in->file != nullptr) fclose(in->file);
   Reset(in);
 }
@@ -80,7 +72,7 @@ static bool MorePacked(LogInput* in) {
     if (left == 0) return false;
     size_t n = left < (size_t)LOG_PACKED ? left : (size_t)LOG_PACKED;
     in->stream.next_in = const_cast<unsigned char*>(in->memory + in->memory_read);
-    in->stream.avail_in = (uInt)n;
+    in->stream.avail_in = (uint32_t)n;
     in->memory_read += n;
     return true;
   }
@@ -88,33 +80,38 @@ static bool MorePacked(LogInput* in) {
   if (ferror(in->file)) in->failed = true;
   if (n == 0) return false;
   in->stream.next_in = in->packed;
-  in->stream.avail_in = (uInt)n;
+  in->stream.avail_in = (uint32_t)n;
   return true;
 }
 
 // Inflates into [to, to + room); returns the bytes made.
 static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
   in->stream.next_out = to;
-  in->stream.avail_out = (uInt)room;
+  in->stream.avail_out = (uint32_t)room;
   while (in->stream.avail_out > 0) {
-    if (in->stream.avail_in == 0 && !MorePacked(in)) {
-      in->at_end = true;
-      break;
-    }
-    int status = inflate(&in->stream, Z_NO_FLUSH);
-    if (status == Z_STREAM_END) {
+    if (in->stream.block_state == ISAL_BLOCK_FINISH) {
       // Another gzip member may follow, as in a concatenated file.
       if (in->stream.avail_in == 0 && !MorePacked(in)) {
         in->at_end = true;
         break;
       }
-      if (inflateReset(&in->stream) != Z_OK) {
-        in->failed = in->at_end = true;
-        break;
-      }
-    } else if (status == Z_BUF_ERROR && in->stream.avail_in == 0) {
-      // More compressed bytes are needed: the loop asks for them.
-    } else if (status != Z_OK) {
+      unsigned char* next_in = in->stream.next_in;
+      uint32_t avail_in = in->stream.avail_in;
+      unsigned char* next_out = in->stream.next_out;
+      uint32_t avail_out = in->stream.avail_out;
+      isal_inflate_reset(&in->stream);
+      in->stream.crc_flag = ISAL_GZIP;
+      in->stream.next_in = next_in;
+      in->stream.avail_in = avail_in;
+      in->stream.next_out = next_out;
+      in->stream.avail_out = avail_out;
+    }
+    if (in->stream.avail_in == 0 && !MorePacked(in)) {
+      // A stream cut short: what was inflated stands.
+      in->at_end = true;
+      break;
+    }
+    if (isal_inflate(&in->stream) != ISAL_DECOMP_OK) {
       // Damaged compressed data: what came before it stands.
       in->failed = in->at_end = true;
       break;
@@ -123,7 +120,7 @@ static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
   return room - in->stream.avail_out;
 }
 
-size_t FillLog(LogInput* in, size_t n) {
+size_t RefillLog(LogInput* in, size_t n) {
   if (n > LOG_WINDOW) n = LOG_WINDOW;
   if (in->length >= n || in->at_end) return in->length;
   if (in->data != in->buffer) {
@@ -146,13 +143,6 @@ size_t FillLog(LogInput* in, size_t n) {
     in->length += made;
   }
   return in->length;
-}
-
-void ConsumeLog(LogInput* in, size_t n) {
-  if (n > in->length) n = in->length;
-  in->data += n;
-  in->length -= n;
-  in->offset += (long long)n;
 }
 
 bool NextLogLine(LogInput* in, char* line, size_t size, size_t* length, bool* cut) {

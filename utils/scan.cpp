@@ -170,6 +170,68 @@ double get_double(char** cursor) {
   return negative ? -result : result;
 }
 
+// Powers of ten that a double holds exactly.
+static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digit's value, or 10 and more for a character that is no digit.
+static inline unsigned digit_of(char c) { return (unsigned)(unsigned char)c - '0'; }
+
+bool scan_real(char** cursor, double* out) {
+  char* p = *cursor;
+  while (*p == ' ') p++;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  char* start = p;
+  unsigned long long mantissa = 0;
+  for (unsigned d; (d = digit_of(*p)) < 10; p++) mantissa = mantissa * 10 + d;
+  int whole = (int)(p - start);
+  int fraction = 0;
+  if (*p == '.') {
+    char* point = ++p;
+    for (unsigned d; (d = digit_of(*p)) < 10; p++) mantissa = mantissa * 10 + d;
+    fraction = (int)(p - point);
+  }
+  if (whole + fraction == 0) return false;
+  int exp = 0;
+  p = scan_exponent(p, &exp);
+  double value;
+  if (whole + fraction <= 19) {
+    value = (double)mantissa;
+    int scale = exp - fraction;
+    if (scale < 0 && scale >= -22) {
+      value /= kPow10[-scale];
+    } else if (scale > 0 && scale <= 22) {
+      value *= kPow10[scale];
+    } else if (scale != 0) {
+      value = apply_exponent(value, scale);
+    }
+  } else {
+    // More digits than 64 bits hold: read again the slow way.
+    char* again = start;
+    value = apply_exponent(get_double(&again), 0);
+    if (exp != 0 && !(*again == 'e' || *again == 'E')) value = apply_exponent(value, exp);
+  }
+  *out = negative ? -value : value;
+  *cursor = p;
+  return true;
+}
+
+bool scan_integer(char** cursor, long long* out) {
+  char* p = *cursor;
+  while (*p == ' ') p++;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (digit_of(*p) >= 10) return false;
+  long long value = 0;
+  for (unsigned d; (d = digit_of(*p)) < 10; p++) {
+    if (value < 1000000000000000000LL) value = value * 10 + d;
+  }
+  *out = negative ? -value : value;
+  *cursor = p;
+  return true;
+}
+
 int get_int(char* text) { return get_int(&text); }
 float get_float(char* text) { return get_float(&text); }
 double get_double(char* text) { return get_double(&text); }

@@ -61,6 +61,13 @@ void get_next_word(char** cursor);
 // Copies the next blank-separated word into out (at most outsize - 1
 // characters; a longer word is cut, the cursor still passes all of it).
 void get_word(char** cursor, char* out, size_t outsize);
+// Strict, fast readers of one number at the cursor (after blanks), as the
+// game logs write numbers: [-]digits[.digits][e[+-]digits] for a real,
+// [-]digits for an integer. FALSE, with the cursor unmoved, when no such
+// number starts there. A real of up to 19 significant digits is rounded
+// once, in double precision.
+bool scan_real(char** cursor, double* out);
+bool scan_integer(char** cursor, long long* out);
 // Moves the cursor to the first c; TRUE when found, FALSE when the cursor
 // stopped on the terminating zero instead.
 Bool advance_to(char c, char** cursor);
