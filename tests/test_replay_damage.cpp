@@ -10,7 +10,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 #include "helpers/memory_fixture.h"
 #include "replay/loginput.h"
