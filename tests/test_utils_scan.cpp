@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +300,56 @@ TEST(GetLeadingDirectory, KeepsThePathUpToTheLastSlash) {
     char out[32];
     get_leading_directory(c.path, out, c.outsize);
     EXPECT_STREQ(out, c.dir) << c.path;
+  }
+}
+
+// The strict readers of the game logs: one number at the cursor, or
+// nothing and the cursor unmoved.
+TEST(ScanNumbers, RealsAndIntegers) {
+  const struct {
+    const char* text;
+    bool real_read;
+    double real;
+    bool integer_read;
+    long long integer;
+    size_t rest;  // characters left after the real
+  } cases[] = {
+      {"0", true, 0, true, 0, 0},
+      {"  -52.5)", true, -52.5, true, -52, 1},
+      {"+7", true, 7, true, 7, 0},
+      {".25 x", true, 0.25, false, 0, 2},
+      {"1e-05", true, 1e-05, true, 1, 0},
+      {"-1.11244e-18", true, -1.11244e-18, true, -1, 0},
+      {"3e", true, 3, true, 3, 1},
+      {"0x9", true, 0, true, 0, 2},
+      {"1e400", true, HUGE_VAL, true, 1, 0},
+      // Past 19 digits a real is read the slow way; an integer stops growing.
+      {"12345678901234567890123", true, 12345678901234567890123.0, true, 123456789012345678LL, 0},
+      {"-", false, 0, false, 0, 1},
+      {"x1", false, 0, false, 0, 2},
+      {"", false, 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    char* cursor = &text[0];
+    double real = -1;
+    EXPECT_EQ(scan_real(&cursor, &real), c.real_read) << c.text;
+    if (c.real_read) {
+      if (std::isinf(c.real)) {
+        EXPECT_EQ(real, c.real) << c.text;
+      } else {
+        EXPECT_NEAR(real, c.real, std::fabs(c.real) * 1e-15) << c.text;
+      }
+      EXPECT_EQ(strlen(cursor), c.rest) << c.text;
+    } else {
+      EXPECT_EQ(cursor, &text[0]) << c.text;
+    }
+    cursor = &text[0];
+    long long integer = -1;
+    EXPECT_EQ(scan_integer(&cursor, &integer), c.integer_read) << c.text;
+    if (c.integer_read) {
+      EXPECT_EQ(integer, c.integer) << c.text;
+    }
   }
 }
 

@@ -225,7 +225,8 @@ bool scan_integer(char** cursor, long long* out) {
   if (digit_of(*p) >= 10) return false;
   long long value = 0;
   for (unsigned d; (d = digit_of(*p)) < 10; p++) {
-    if (value < 1000000000000000000LL) value = value * 10 + d;
+    // Past 18 digits the value stays where it is: no overflow.
+    if (value < 100000000000000000LL) value = value * 10 + d;
   }
   *out = negative ? -value : value;
   *cursor = p;
