@@ -1,8 +1,9 @@
 // The JSON game log: one array whose elements stand one a line, each an
 // object of one key: version, timestamp, server_param, player_param,
 // player_type, then playmode, team, show and msg. Each line is parsed on
-// its own with simdjson's On-Demand API, so a log never has to fit in
-// memory. The server copies what it received into msg strings, so a line
+// its own with simdjson's DOM parser (the On-Demand API is compiled for
+// the plainest processor; the DOM parser picks the fastest one the machine
+// has when it runs), so a log never has to fit in memory. The server copies what it received into msg strings, so a line
 // may not be valid UTF-8; such a line has its bytes above 0x7f replaced
 // before it is parsed, where a strict parser would refuse the whole log.
 #include <simdjson.h>
@@ -17,8 +18,8 @@
 
 namespace {
 
-using simdjson::ondemand::object;
-using simdjson::ondemand::value;
+using simdjson::dom::object;
+using value = simdjson::dom::element;
 
 const size_t kLineMax = 1 << 18;
 
@@ -43,11 +44,15 @@ bool Integer(value v, int* out) {
 
 bool Text(value v, std::string_view* out) { return v.get_string().get(*out) == simdjson::SUCCESS; }
 
-bool KeyIs(std::string_view key, const char* name) { return key == name; }
+// A key against a literal: the length is known, so the compare is inlined.
+template <size_t N>
+inline bool KeyIs(std::string_view key, const char (&name)[N]) {
+  return key.size() == N - 1 && memcmp(key.data(), name, N - 1) == 0;
+}
 
 // The counters of a player by their keys.
 int CounterOf(std::string_view key) {
-  static const char* const kKeys[LOG_COUNTERS] = {"kick",        "dash",    "turn",        "catch",
+  static constexpr std::string_view kKeys[LOG_COUNTERS] = {"kick",        "dash",    "turn",        "catch",
                                                   "move",        "turn_neck", "change_view", "say",
                                                   "tackle",      "pointto", "attentionto", "change_focus"};
   for (int k = 0; k < LOG_COUNTERS; k++)
@@ -58,10 +63,7 @@ int CounterOf(std::string_view key) {
 bool ReadPlayer(object player, ReplayFrame* frame) {
   ReplayPlayer p;
   BeginReplayPlayer(&p, TS_None, 0);
-  for (auto field : player) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : player) {
     bool ok = true;
     if (KeyIs(key, "side")) {
       std::string_view side;
@@ -113,10 +115,7 @@ bool ReadShow(object show, ReplayFrame* frame) {
   ClearReplayPlayers(frame);
   frame->stime = 0;
   frame->velocities = true;
-  for (auto field : show) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : show) {
     if (KeyIs(key, "time")) {
       if (!Integer(v, &frame->time)) return false;
     } else if (KeyIs(key, "stime")) {
@@ -124,16 +123,13 @@ bool ReadShow(object show, ReplayFrame* frame) {
     } else if (KeyIs(key, "ball")) {
       object ball;
       if (v.get_object().get(ball)) return false;
-      for (auto b : ball) {
-        std::string_view k;
-        value bv;
-        if (b.unescaped_key().get(k) || b.value().get(bv)) return false;
+      for (auto [k, bv] : ball) {
         float* to = KeyIs(k, "x") ? &frame->ball_pos.x : KeyIs(k, "y") ? &frame->ball_pos.y
                   : KeyIs(k, "vx") ? &frame->ball_vel.x : KeyIs(k, "vy") ? &frame->ball_vel.y : nullptr;
         if (to != nullptr && !Number(bv, to)) return false;
       }
     } else if (KeyIs(key, "players")) {
-      simdjson::ondemand::array players;
+      simdjson::dom::array players;
       if (v.get_array().get(players)) return false;
       for (auto element : players) {
         object player;
@@ -145,10 +141,7 @@ bool ReadShow(object show, ReplayFrame* frame) {
 }
 
 bool ReadPlayMode(object playmode, ReplayFrame* frame) {
-  for (auto field : playmode) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : playmode) {
     if (!KeyIs(key, "mode")) continue;
     std::string_view name;
     if (!Text(v, &name)) return false;
@@ -160,18 +153,12 @@ bool ReadPlayMode(object playmode, ReplayFrame* frame) {
 }
 
 bool ReadTeam(object team, ReplayFrame* frame) {
-  for (auto field : team) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : team) {
     int s = KeyIs(key, "l") ? 0 : KeyIs(key, "r") ? 1 : -1;
     if (s < 0) continue;
     object side;
     if (v.get_object().get(side)) return false;
-    for (auto f : side) {
-      std::string_view k;
-      value sv;
-      if (f.unescaped_key().get(k) || f.value().get(sv)) return false;
+    for (auto [k, sv] : side) {
       if (KeyIs(k, "name")) {
         std::string_view name;
         // A team that has not connected has the name null.
@@ -190,10 +177,7 @@ bool ReadTeam(object team, ReplayFrame* frame) {
 bool ReadMessage(object msg, const LogSink& sink) {
   int time = 0, board = 0;
   std::string_view text;
-  for (auto field : msg) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : msg) {
     if (KeyIs(key, "time")) {
       if (!Integer(v, &time)) return false;
     } else if (KeyIs(key, "board")) {
@@ -210,10 +194,7 @@ bool ReadMessage(object msg, const LogSink& sink) {
 bool ReadParams(object params, ParamKind kind) {
   ParamValues values;
   BeginParams(&values, kind);
-  for (auto field : params) {
-    std::string_view key;
-    value v;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
+  for (auto [key, v] : params) {
     double number;
     if (Number(v, &number)) TakeParam(&values, key.data(), key.size(), number);
   }
@@ -222,19 +203,14 @@ bool ReadParams(object params, ParamKind kind) {
 
 // One element of the array.
 bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink) {
-  static simdjson::ondemand::parser parser(kLineMax);
+  static simdjson::dom::parser parser(kLineMax);
   // All of the parser's memory once, for the longest line.
   static bool allocated = parser.allocate(kLineMax) == simdjson::SUCCESS;
   if (!allocated) return false;
-  simdjson::ondemand::document document;
-  if (parser.iterate(line, length, sizeof line).get(document)) return false;
   object element;
-  if (document.get_object().get(element)) return false;
-  for (auto field : element) {
-    std::string_view key;
-    value v;
+  if (parser.parse(line, length, false).get_object().get(element)) return false;
+  for (auto [key, v] : element) {
     object body;
-    if (field.unescaped_key().get(key) || field.value().get(v)) return false;
     if (KeyIs(key, "version") || KeyIs(key, "timestamp")) continue;
     if (v.get_object().get(body)) return false;
     if (KeyIs(key, "show")) {
