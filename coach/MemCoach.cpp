@@ -56,6 +56,7 @@ Bool CoachInfo::Initialize() {
 
   Initialize_Regions();
   Initialize_Statistics();
+  Initialize_Analysis();
   return TRUE;
 }
 

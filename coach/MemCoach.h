@@ -2,6 +2,7 @@
 #ifndef COACH_MEMCOACH_H
 #define COACH_MEMCOACH_H
 
+#include "coach/analysis.h"
 #include "geometry/geometry.h"
 #include "session/commands.h"
 #include "utils/utils.h"
@@ -138,6 +139,8 @@ public:
   char says_spent;
   // Commands sent and not yet answered.
   CommandQueue sent_commands;
+  // What the match report tells beyond the fields above.
+  GameAnalysis analysis;
 
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
@@ -202,6 +205,22 @@ public:
 
   // statistics
   void Calculate_Statistics();
+
+  // the match report's records
+  void Initialize_Analysis();
+  // Once per cycle, after the statistics: kicks, passes, play modes.
+  void Analyze_Cycle();
+  // The cycle's kick as the coach's detection saw it (play_on only).
+  void NoteDetectedKick(bool kicked, TeamSide side, int number);
+  void NoteShot(TeamSide goal, TeamSide side, int number, const BallInfo& ball);
+  void NoteShotScored(TeamSide goal);
+  // A side's score as the referee or the log tells it.
+  void NoteScore(TeamSide side, int score);
+  void NoteType(TeamSide side, int number, int type);
+  void NoteEvent(MatchEventKind kind, TeamSide side, int number, int from, int to);
+  // The side of the player nearest to the ball among those who kicked in
+  // this cycle by the log, and his number; FALSE when nobody did.
+  bool LogKicker(TeamSide* side, int* number);
 };
 
 #endif

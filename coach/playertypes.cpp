@@ -128,6 +128,7 @@ void CoachInfo::TypeChangeConfirmed(int number, int type) {
     pending_sub[number] = FALSE;
   }
   player_type[number] = type;
+  NoteType(my_side, number, type);
   if (kicked_off) type_used[type]++;
   int now = GetTime();
   // The server counts every change after the first kick-off.
@@ -168,7 +169,10 @@ void CoachInfo::TypeChangeRefused(int number, int type, const char* reason) {
 }
 
 void CoachInfo::OpponentTypeChanged(int number) {
-  if (valid_number(number)) their_type_changes[number]++;
+  if (!valid_number(number)) return;
+  their_type_changes[number]++;
+  // The server does not say the opponents' types.
+  if (GetTime() > 0 && their_side != TS_None) NoteEvent(ME_Substitution, their_side, number, -1, -1);
 }
 
 void CoachInfo::SayRefused(const char* command, const char* reason) {
@@ -197,11 +201,13 @@ void CoachInfo::NoteKickOff() {
 void CoachInfo::RecordCard(TeamSide side, int number, bool red) {
   if ((side != TS_Left && side != TS_Right) || !valid_number(number)) return;
   char& card = cards[side][number];
+  char before = card;
   if (red) {
     card = CARD_RED;
   } else if (card == 0) {
     card = CARD_YELLOW;
   }
+  if (card != before) NoteEvent(card == CARD_RED ? ME_Red : ME_Yellow, side, number, 0, 0);
 }
 
 bool CoachInfo::SentOff(TeamSide side, int number) {

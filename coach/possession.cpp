@@ -81,9 +81,11 @@ static void count_goal_from_shot(CoachInfo* coach, PlayMode mode) {
   if (mode == PM_Kick_Off_Left && coach->shot_left_pending) {
     coach->shot_left_pending = FALSE;
     coach->scored_at_left_goal++;
+    coach->NoteShotScored(TS_Left);
   } else if (mode == PM_Kick_Off_Right && coach->shot_right_pending) {
     coach->shot_right_pending = FALSE;
     coach->scored_at_right_goal++;
+    coach->NoteShotScored(TS_Right);
   }
 }
 
@@ -176,7 +178,8 @@ static void find_goalie_kick_receiver(CoachInfo* coach, Vector ball_vel) {
   }
 }
 
-static void detect_shot(CoachInfo* coach, const BallInfo* ball) {
+// side and number: the kicker, as far as the coach knows him.
+static void detect_shot(CoachInfo* coach, const BallInfo* ball, TeamSide side, int number) {
   float v = ball->vel.dir();
   float s = ball->vel.mod();
   float t_right = SolveForLengthGeomSeries(s, coach->ball_decay, ball->pos.dist(coach->right_goal_centre));
@@ -188,6 +191,7 @@ static void detect_shot(CoachInfo* coach, const BallInfo* ball) {
     if (a1 < v && v < a2) {
       coach->shot_right_pending = TRUE;
       coach->shots_at_right_goal++;
+      coach->NoteShot(TS_Right, side, number, *ball);
     }
   } else if (ball->pos.x < -coach->pitch_length * 0.25 && -1 < t_left && t_left < SHOT_CYCLES &&
              (v < -90 || v > 90)) {
@@ -199,6 +203,7 @@ static void detect_shot(CoachInfo* coach, const BallInfo* ball) {
     if (b1 < r && r < b2) {
       coach->shot_left_pending = TRUE;
       coach->shots_at_left_goal++;
+      coach->NoteShot(TS_Left, side, number, *ball);
     }
   }
 }
@@ -213,17 +218,26 @@ static bool ball_kicked(const CoachInfo* coach, const BallInfo* ball, const Cycl
   return deviation > coach->kick_threshold * reference;
 }
 
+// Where the log tells who kicked, the kick and its side are the log's; the
+// coach's own detection is scored against it.
 static void analyze_play_on(CoachInfo* coach) {
   BallInfo* ball = coach->GetBall();
-  if (ball_kicked(coach, ball, coach->GetBackInfo(1))) {
-    int number;
-    TeamSide side;
+  bool kicked = ball_kicked(coach, ball, coach->GetBackInfo(1));
+  int number = 0;
+  TeamSide side = TS_None;
+  if (kicked) {
     float distance;
     coach->GetClosestPlayerToPoint(ball->pos, 1, &number, &side, &distance);
-    if (number != 0) coach->team_with_ball = side;
+    if (number == 0) side = TS_None;
+  }
+  coach->NoteDetectedKick(kicked, side, number);
+  if (coach->analysis.kick_truth) kicked = coach->LogKicker(&side, &number);
+  if (kicked) {
+    if (side != TS_None) coach->team_with_ball = side;
     coach->shot_left_pending = FALSE;
     coach->shot_right_pending = FALSE;
-    detect_shot(coach, ball);
+    coach->analysis.pending_shot = -1;
+    detect_shot(coach, ball, side, number);
   } else if (coach->goalie_kick_pending) {
     find_goalie_kick_receiver(coach, ball->vel);
   }

@@ -14,8 +14,11 @@ static void detect_side(CoachInfo* coach) {
     coach->my_side = TS_Right;
     coach->their_side = TS_Left;
   } else if (!coach->analyze_log) {
-    // A game log may be of two other teams: its replay goes on quietly.
     my_error("Which side am I on???");
+  } else if (coach->left_team_name[0] != '\0' && coach->right_team_name[0] != '\0') {
+    // A game log of two other teams is analysed from the left team's side.
+    coach->my_side = TS_Left;
+    coach->their_side = TS_Right;
   }
 }
 
@@ -27,6 +30,8 @@ void CoachInfo::SetplaySightHandler() {
   if (my_side == TS_None) detect_side(this);
   ReviseTeamWithBall();
   World_State_Update();
+  Calculate_Statistics();
+  Analyze_Cycle();
   // A replay of a game log only watches: it gives out no types and sends
   // nothing.
   if (analyze_log) return;

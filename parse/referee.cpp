@@ -36,7 +36,6 @@ const RefereeWord kWords[] = {
     {"corner_kick_r", PM_Corner_Kick_Right, EV_None, TS_None, false},
     {"goal_kick_l", PM_Goal_Kick_Left, EV_None, TS_None, false},
     {"goal_kick_r", PM_Goal_Kick_Right, EV_None, TS_None, false},
-    // goal_l_N: N is the scoring team's score.
     {"goal_l", PM_Goal_Left, EV_Goal, TS_Left, true},
     {"goal_r", PM_Goal_Right, EV_Goal, TS_Right, true},
     {"drop_ball", PM_Drop_Ball, EV_None, TS_None, false},
@@ -142,6 +141,8 @@ void Parse_Referee_Sound(char* word, PositionInfo* memory) {
       } else {
         coach->their_goals++;
       }
+      // goal_l_N: N is the scoring team's score.
+      coach->NoteScore(w->side, number > 0 ? number : coach->analysis.score[w->side] + 1);
       break;
     case EV_Catch:
       coach->goalie_caught = TRUE;

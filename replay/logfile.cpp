@@ -280,7 +280,17 @@ int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink) {
 // ---- the replay ----
 
 static void ReplayFrameToMemory(void*, const ReplayFrame& frame) { IncorporateFrame(frame, Mem); }
-static void ReplayMessage(void*, int, int, const char*, size_t) {}
+// The server's last word: the final score.
+static void ReplayMessage(void*, int, int, const char* text, size_t length) {
+  GameAnalysis& a = Mem->analysis;
+  int score[2], penalties[2];
+  if (!ParseResultMessage(text, length, Mem->left_team_name, Mem->right_team_name, score, penalties)) return;
+  for (int s = 0; s < 2; s++) {
+    Mem->NoteScore((TeamSide)s, score[s]);
+    a.penalties[s] = penalties[s];
+  }
+  a.result_seen = TRUE;
+}
 
 int AnalyzeLogLoop() {
   if (Mem->cycles_to_store < 2) {

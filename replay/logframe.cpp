@@ -53,8 +53,20 @@ void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory) {
   }
   memory->SetBallInfo(frame.ball_pos, ball_vel);
 
+  GameAnalysis& a = coach->analysis;
+  memset(a.frame_kicks, 0, sizeof a.frame_kicks);
+  for (int s = 0; s < 2; s++) coach->NoteScore((TeamSide)s, frame.scores[s]);
   for (const ReplayPlayer& p : frame.players) {
     if (!p.present) continue;
+    coach->NoteType(p.side, p.number, p.type);
+    // The server counts each kick that moved the ball.
+    int kicks = p.counters[LC_Kick];
+    if (kicks >= 0) {
+      a.kick_truth = TRUE;
+      int& seen = a.kick_counter[p.side][p.number];
+      if (seen >= 0 && kicks > seen) a.frame_kicks[p.side][p.number] = kicks - seen;
+      seen = kicks;
+    }
     Vector vel = p.vel;
     if (!frame.velocities) {
       PlayerInfo* prev = before != nullptr ? before->GetPlayer(p.side, p.number) : nullptr;

@@ -1,0 +1,226 @@
+// The match report's records: kicks and passes, play modes, shots, the
+// score, cards and substitutions.
+#include <cfloat>
+#include <cstring>
+
+#include "coach/MemCoach.h"
+
+static bool valid_side(TeamSide side) { return side == TS_Left || side == TS_Right; }
+static bool valid_player(int number) { return number >= 1 && number < ANALYSIS_PLAYERS; }
+
+void CoachInfo::Initialize_Analysis() {
+  analysis = GameAnalysis();
+  GameAnalysis& a = analysis;
+  a.first_time = a.last_time = 0;
+  a.mode = -1;
+  a.pending_shot = -1;
+  a.cycle_kicker_side = a.last_kicker_side = TS_None;
+  for (int s = 0; s < 2; s++) {
+    a.penalties[s] = -1;
+    for (int n = 0; n < ANALYSIS_PLAYERS; n++) {
+      a.types[s][n] = -1;
+      a.kick_counter[s][n] = -1;
+    }
+  }
+}
+
+void CoachInfo::NoteEvent(MatchEventKind kind, TeamSide side, int number, int from, int to) {
+  GameAnalysis& a = analysis;
+  if (a.num_events < MAX_MATCH_EVENTS) a.events[a.num_events] = {GetTime(), kind, side, number, from, to};
+  a.num_events++;
+}
+
+void CoachInfo::NoteScore(TeamSide side, int score) {
+  if (!valid_side(side) || score < 0 || score == analysis.score[side]) return;
+  bool goal = score > analysis.score[side];
+  analysis.score[side] = score;
+  if (goal) NoteEvent(ME_Goal, side, 0, analysis.score[TS_Left], analysis.score[TS_Right]);
+}
+
+void CoachInfo::NoteType(TeamSide side, int number, int type) {
+  if (!valid_side(side) || !valid_player(number) || type < 0) return;
+  int& known = analysis.types[side][number];
+  // Types given before the kick-off are the line-up, not substitutions.
+  if (known >= 0 && known != type && GetTime() > 0) NoteEvent(ME_Substitution, side, number, known, type);
+  known = type;
+}
+
+void CoachInfo::NoteShot(TeamSide goal, TeamSide side, int number, const BallInfo& ball) {
+  GameAnalysis& a = analysis;
+  a.pending_shot = -1;
+  if (a.num_shots < MAX_SHOTS) {
+    a.shots[a.num_shots] = {GetTime(), side, number, ball.pos, ball.vel, goal, FALSE};
+    a.pending_shot = a.num_shots;
+  }
+  a.num_shots++;
+}
+
+void CoachInfo::NoteShotScored(TeamSide goal) {
+  GameAnalysis& a = analysis;
+  if (a.pending_shot >= 0 && a.shots[a.pending_shot].goal == goal) a.shots[a.pending_shot].scored = TRUE;
+  a.pending_shot = -1;
+}
+
+bool CoachInfo::LogKicker(TeamSide* side, int* number) {
+  // Where the ball was kicked from: its place in the cycle before.
+  CycleInfo* before = GetBackInfo(1);
+  Vector from = before != nullptr ? before->ball.pos : GetBall()->pos;
+  float best = FLT_MAX;
+  *side = TS_None;
+  *number = 0;
+  for (int s = 0; s < 2; s++) {
+    for (int n = 1; n < ANALYSIS_PLAYERS; n++) {
+      if (analysis.frame_kicks[s][n] <= 0) continue;
+      PlayerInfo* p = GetPlayer((TeamSide)s, n);
+      float d = p != nullptr ? p->pos.dist(from) : FLT_MAX / 2;
+      if (d < best) {
+        best = d;
+        *side = (TeamSide)s;
+        *number = n;
+      }
+    }
+  }
+  return *side != TS_None;
+}
+
+void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number) {
+  GameAnalysis& a = analysis;
+  if (!a.kick_truth) {
+    if (kicked && valid_side(side) && valid_player(number)) {
+      a.cycle_kicker_side = side;
+      a.cycle_kicker = number;
+    }
+    return;
+  }
+  int counted[2] = {0, 0};
+  for (int s = 0; s < 2; s++)
+    for (int n = 1; n < ANALYSIS_PLAYERS; n++) counted[s] += a.frame_kicks[s][n];
+  for (int s = 0; s < 2; s++) {
+    bool detected = kicked && side == (TeamSide)s;
+    a.detection[s].counted += counted[s];
+    a.detection[s].detected += detected;
+    a.detection[s].matched += detected && counted[s] > 0;
+  }
+  a.detection[2].counted += counted[0] + counted[1];
+  a.detection[2].detected += kicked;
+  a.detection[2].matched += kicked && counted[0] + counted[1] > 0;
+}
+
+// A kick ends the kick before it in the same play: a pass when a team-mate
+// made it, a lost ball when an opponent did.
+static void follow_kick(GameAnalysis& a, TeamSide side, int number) {
+  if (valid_side(a.last_kicker_side) && (a.last_kicker_side != side || a.last_kicker != number)) {
+    if (a.last_kicker_side == side) {
+      a.passes[side][a.last_kicker]++;
+    } else {
+      a.lost[a.last_kicker_side][a.last_kicker]++;
+    }
+  }
+  a.last_kicker_side = side;
+  a.last_kicker = number;
+}
+
+void CoachInfo::Analyze_Cycle() {
+  GameAnalysis& a = analysis;
+  int time = GetTime();
+  PlayMode mode = GetPlayMode();
+  if (a.frames == 0) a.first_time = time;
+  a.frames++;
+  a.last_time = time;
+
+  if (mode != a.mode) {
+    a.mode = mode;
+    if (mode >= 0 && mode < PM_COUNT) a.mode_count[mode]++;
+    if (a.num_modes < MAX_MODE_CHANGES) a.modes[a.num_modes] = {time, mode};
+    a.num_modes++;
+    // A stoppage ends the play: the kick before it is followed by nobody.
+    if (mode != PM_Play_On) a.last_kicker_side = TS_None;
+  }
+  if (mode == PM_Play_On && cur_time != prev_time && valid_side(team_with_ball)) a.possession[team_with_ball]++;
+
+  if (a.kick_truth) {
+    for (int s = 0; s < 2; s++)
+      for (int n = 1; n < ANALYSIS_PLAYERS; n++) a.kicks[s][n] += a.frame_kicks[s][n];
+    LogKicker(&a.cycle_kicker_side, &a.cycle_kicker);
+  } else if (valid_side(a.cycle_kicker_side)) {
+    a.kicks[a.cycle_kicker_side][a.cycle_kicker]++;
+  }
+  if (valid_side(a.cycle_kicker_side)) follow_kick(a, a.cycle_kicker_side, a.cycle_kicker);
+  a.cycle_kicker_side = TS_None;
+}
+
+// ---- the final result of a game log ----
+
+static bool all_digits(const char* p, size_t n) {
+  if (n == 0 || n > 6) return false;
+  for (size_t i = 0; i < n; i++)
+    if (p[i] < '0' || p[i] > '9') return false;
+  return true;
+}
+
+static int number_of(const char* p, size_t n) {
+  int value = 0;
+  for (size_t i = 0; i < n; i++) value = value * 10 + (p[i] - '0');
+  return value;
+}
+
+// One side of "NAME[_COACH]_SCORE[_PENALTIES[w]]" or "null": the first
+// all-digit part after the name is the score, the next one the shoot-out's.
+static bool parse_side(const char* p, size_t n, const char* name, int* score, int* penalties) {
+  *penalties = -1;
+  if (n == 4 && memcmp(p, "null", 4) == 0) {
+    *score = 0;
+    return true;
+  }
+  size_t name_length = strlen(name);
+  if (name_length == 0 || n <= name_length || memcmp(p, name, name_length) != 0 || p[name_length] != '_')
+    return false;
+  size_t i = name_length + 1;
+  bool have_score = false;
+  while (i < n) {
+    size_t j = i;
+    while (j < n && p[j] != '_') j++;
+    size_t part = j - i;
+    if (!have_score && all_digits(p + i, part)) {
+      *score = number_of(p + i, part);
+      have_score = true;
+    } else if (have_score) {
+      size_t digits = part > 0 && p[i + part - 1] == 'w' ? part - 1 : part;
+      if (!all_digits(p + i, digits)) return false;
+      *penalties = number_of(p + i, digits);
+      return j == n;
+    }
+    i = j + 1;
+  }
+  return have_score;
+}
+
+bool ParseResultMessage(const char* text, size_t length, const char* left_name, const char* right_name,
+                        int score[2], int penalties[2]) {
+  static const char kHead[] = "(result ";
+  const size_t head = sizeof kHead - 1;
+  if (length < head || memcmp(text, kHead, head) != 0) return false;
+  // "(result STAMP LEFT-vs-RIGHT)"
+  const char* p = (const char*)memchr(text + head, ' ', length - head);
+  if (p == nullptr) return false;
+  p++;
+  const char* end = text + length;
+  while (end > p && (end[-1] == ')' || end[-1] == ' ' || end[-1] == '\n')) end--;
+  const char* vs = nullptr;
+  for (const char* q = p; q + 4 <= end; q++) {
+    if (memcmp(q, "-vs-", 4) == 0) {
+      vs = q;
+      break;
+    }
+  }
+  if (vs == nullptr) return false;
+  int s[2], pen[2];
+  if (!parse_side(p, (size_t)(vs - p), left_name, &s[0], &pen[0]) ||
+      !parse_side(vs + 4, (size_t)(end - vs - 4), right_name, &s[1], &pen[1]))
+    return false;
+  for (int i = 0; i < 2; i++) {
+    score[i] = s[i];
+    penalties[i] = pen[i];
+  }
+  return true;
+}

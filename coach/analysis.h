@@ -1,0 +1,109 @@
+// What the coach keeps of a game for its match report, beyond the
+// bookkeeping its coaching needs: who kicked, shots one by one, the score,
+// play modes, cards and substitutions. Fixed storage; the records stop
+// growing when full, and the report says so.
+#ifndef COACH_ANALYSIS_H
+#define COACH_ANALYSIS_H
+
+#include "geometry/geometry.h"
+#include "session/playmode.h"
+#include "utils/utils.h"
+
+#define MAX_SHOTS 256
+#define MAX_MODE_CHANGES 2048
+#define MAX_MATCH_EVENTS 256
+// Per side (TS_Left, TS_Right) and uniform number 1..11.
+#define ANALYSIS_PLAYERS 12
+
+// A kick that the coach took for a shot at one of the goals.
+struct ShotRecord {
+  int time;
+  TeamSide side;  // the kicker's team; TS_None when nobody was near
+  int number;     // the kicker; 0 when unknown
+  Vector pos;     // where the ball was right after the kick
+  Vector vel;     // its velocity then
+  TeamSide goal;  // TS_Left: the goal at negative x; TS_Right: at positive x
+  char scored;    // the matching kick-off followed
+};
+
+struct ModeChange {
+  int time;
+  int mode;
+};
+
+enum MatchEventKind { ME_Goal, ME_Yellow, ME_Red, ME_Substitution };
+
+struct MatchEvent {
+  int time;
+  MatchEventKind kind;
+  TeamSide side;
+  int number;  // the player; 0 for a goal
+  // A goal: the left and the right team's scores after it. A
+  // substitution: the type before and after (-1 when unknown).
+  int from;
+  int to;
+};
+
+// The coach's kick detection against the kicks the log counted, over the
+// cycles of play_on: for one side, or (the third entry) for either side,
+// whoever the detection took for the kicker.
+struct KickScore {
+  int detected;  // kicks the detection gave to the side
+  int counted;   // kicks the log counted for the side
+  int matched;   // detected kicks in a cycle where the side did kick
+};
+
+struct GameAnalysis {
+  // The log says who kicked (the server's kick counters): kicks and
+  // possession come from it, and the detection is scored against it.
+  char kick_truth;
+  int frames;  // cycles analysed
+  int first_time;
+  int last_time;
+  int mode;  // the play mode of the newest cycle, -1 before the first
+  // Cycles of play_on with each side on the ball.
+  int possession[2];
+  // The score by the log's team records, the referee's goal words or the
+  // final result; the penalty shoot-out's score, -1 without one.
+  int score[2];
+  int penalties[2];
+  char result_seen;
+
+  // Per side and uniform number: kicks, and of them the ones followed by
+  // a kick of a team-mate (passes) or of an opponent (lost).
+  int kicks[2][ANALYSIS_PLAYERS];
+  int passes[2][ANALYSIS_PLAYERS];
+  int lost[2][ANALYSIS_PLAYERS];
+  // Each player's type as last known, -1 when unknown.
+  int types[2][ANALYSIS_PLAYERS];
+
+  // The log's kick counter of each player as last seen (-1 before), and
+  // the kicks it grew by in the newest frame.
+  int kick_counter[2][ANALYSIS_PLAYERS];
+  int frame_kicks[2][ANALYSIS_PLAYERS];
+  // The kicker of the cycle (TS_None: nobody kicked), and the last kick
+  // still to be followed by a next one in the same play.
+  TeamSide cycle_kicker_side;
+  int cycle_kicker;
+  TeamSide last_kicker_side;
+  int last_kicker;
+
+  KickScore detection[3];
+
+  int mode_count[PM_COUNT];  // times each play mode began
+  ModeChange modes[MAX_MODE_CHANGES];
+  int num_modes;  // grows past MAX_MODE_CHANGES; records stop there
+  ShotRecord shots[MAX_SHOTS];
+  int num_shots;  // grows past MAX_SHOTS; records stop there
+  // Index of the latest shot while a goal from it may still follow, or -1.
+  int pending_shot;
+  MatchEvent events[MAX_MATCH_EVENTS];
+  int num_events;  // grows past MAX_MATCH_EVENTS; records stop there
+};
+
+// A (result ...) message of a game log: the two scores and the shoot-out's,
+// if the text has the form the server writes. FALSE otherwise.
+bool ParseResultMessage(const char* text, size_t length, const char* left_name, const char* right_name,
+                        int score[2], int penalties[2]);
+
+#endif
