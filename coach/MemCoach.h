@@ -202,6 +202,8 @@ public:
   void TacticalAnalysis();
   void SendCoachMessage();
   void SendCoachMessageComplete();
+  // The text that SendCoachMessageComplete says.
+  void ComposeCoachMessageComplete(char* report, size_t size) const;
 
   // statistics
   void Calculate_Statistics();

@@ -31,13 +31,14 @@ static float share(int part, int whole) {
   return whole == 0 ? 0.0f : (float)part / (float)whole;
 }
 
-void CoachInfo::SendCoachMessageComplete() {
-  char report[1000] = "";
+void CoachInfo::ComposeCoachMessageComplete(char* report, size_t size) const {
   char piece[100];
+  if (size == 0) return;
+  report[0] = '\0';
 
   snprintf(piece, sizeof piece, "%d %1.0f %d %d ", num_goalie_kicks, share(goalie_hold_cycles, num_goalie_kicks),
            goalie_kicks_crossing, num_kick_clusters);
-  append(report, sizeof report, piece);
+  append(report, size, piece);
 
   // The report is in the frame of a team that plays from left to right.
   float frame = my_side == TS_Left ? 1.0f : -1.0f;
@@ -45,17 +46,21 @@ void CoachInfo::SendCoachMessageComplete() {
     const KickClusterInfo& cluster = kick_clusters[i];
     snprintf(piece, sizeof piece, "%d %1.2f %1.2f %d ", cluster.count, cluster.centre.x * frame,
              cluster.centre.y * frame, cluster.same_receiver ? 1 : 0);
-    append(report, sizeof report, piece);
+    append(report, size, piece);
     if (cluster.same_receiver) {
       snprintf(piece, sizeof piece, "%d ", cluster.receiver);
-      append(report, sizeof report, piece);
+      append(report, size, piece);
     }
   }
 
   snprintf(piece, sizeof piece, "%1.2f %1.2f %1.2f %d %d %d %d ", share(their_possession_count, play_on_count),
            share(my_possession_count, play_on_count), share(spare_count, play_on_count), shots_at_left_goal,
            scored_at_left_goal, shots_at_right_goal, scored_at_right_goal);
-  append(report, sizeof report, piece);
+  append(report, size, piece);
+}
 
+void CoachInfo::SendCoachMessageComplete() {
+  char report[1000];
+  ComposeCoachMessageComplete(report, sizeof report);
   Say(report);
 }

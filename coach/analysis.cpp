@@ -92,18 +92,20 @@ void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number) {
     }
     return;
   }
-  int counted[2] = {0, 0};
+  // The detection sees one kick a cycle at most: it is scored by cycles.
+  bool counted[2] = {false, false};
   for (int s = 0; s < 2; s++)
-    for (int n = 1; n < ANALYSIS_PLAYERS; n++) counted[s] += a.frame_kicks[s][n];
+    for (int n = 1; n < ANALYSIS_PLAYERS; n++) counted[s] = counted[s] || a.frame_kicks[s][n] > 0;
   for (int s = 0; s < 2; s++) {
     bool detected = kicked && side == (TeamSide)s;
     a.detection[s].counted += counted[s];
     a.detection[s].detected += detected;
-    a.detection[s].matched += detected && counted[s] > 0;
+    a.detection[s].matched += detected && counted[s];
   }
-  a.detection[2].counted += counted[0] + counted[1];
+  bool any = counted[0] || counted[1];
+  a.detection[2].counted += any;
   a.detection[2].detected += kicked;
-  a.detection[2].matched += kicked && counted[0] + counted[1] > 0;
+  a.detection[2].matched += kicked && any;
 }
 
 // A kick ends the kick before it in the same play: a pass when a team-mate

@@ -45,12 +45,13 @@ struct MatchEvent {
 };
 
 // The coach's kick detection against the kicks the log counted, over the
-// cycles of play_on: for one side, or (the third entry) for either side,
-// whoever the detection took for the kicker.
+// cycles of play_on, counted in cycles (the detection sees one kick a cycle
+// at most): for one side, or (the third entry) for either side, whoever
+// the detection took for the kicker.
 struct KickScore {
-  int detected;  // kicks the detection gave to the side
-  int counted;   // kicks the log counted for the side
-  int matched;   // detected kicks in a cycle where the side did kick
+  int detected;  // cycles with a kick the detection gave to the side
+  int counted;   // cycles in which the side kicked, by the log
+  int matched;   // cycles of both
 };
 
 struct GameAnalysis {

@@ -75,6 +75,11 @@ bool ReadDecimalReal(const char* p, double* out) {
   return true;
 }
 
+// Options whose being named at all changes what the coach does.
+void NoteGiven(OptionInfo* rec, const OptionEntry* e) {
+  if (strcmp(e->name, "output_directory") == 0) rec->output_directory_given = 1;
+}
+
 void ReportMissingValue(const char* arg) {
   fprintf(stderr, "Option %s needs a value; ignored\n", arg);
   fflush(stderr);
@@ -103,6 +108,7 @@ void ReadConfigLine(OptionInfo* rec, char* line) {
     fflush(stderr);
     return;
   }
+  NoteGiven(rec, e);
   if (e->kind == OK_Flag) {
     *IntField(rec, e) = 1;
     return;
@@ -235,6 +241,7 @@ void OptionInfo::GetOptions(int argc, char** argv) {
       fflush(stderr);
       continue;
     }
+    NoteGiven(this, e);
     i += SetFromArguments(this, e, arg, argc - i, argv + i);
   }
 

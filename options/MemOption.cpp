@@ -23,6 +23,7 @@ OptionInfo::OptionInfo() {
   CopyText(side_to_analyze, sizeof(side_to_analyze), "NoValue");
   CopyText(team_to_analyze, sizeof(team_to_analyze), "");
   CopyText(output_directory, sizeof(output_directory), "Stats/");
+  output_directory_given = 0;
   take_stats = 1;
   record_detail_stats = 1;
   record_summary_stats = 1;

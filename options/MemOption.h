@@ -161,6 +161,9 @@ public:
   float inertia_moment;
   int sense_body_step;
   int record_messages;
+  // output_directory was named on the command line or in a configuration
+  // file: a live session then writes its match report there.
+  char output_directory_given;
   OptionInfo();
   // Fills the record from the configuration files named with -file and
   // then from the command line; converts half_time to cycles.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "coach/report.h"
 #include "options/Memory.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -337,6 +338,16 @@ int AnalyzeLogLoop() {
     my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
     status = ES_BadLog;
   }
+  bool compressed = in.gzip;
   CloseLogInput(&in);
+  // What was read is reported, also when a fault ended the reading.
+  if (Mem->analysis.frames == 0) {
+    printf("No frame in the log: no report\n");
+    return status;
+  }
+  char kind[64];
+  snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
+  ReportSource source = {Mem->log_fn, kind};
+  if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout) && status == ES_Ok) status = ES_Setup;
   return status;
 }

@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "coach/report.h"
 #include "options/Memory.h"
 #include "parse/parse.h"
 #include "session/commands.h"
@@ -122,6 +123,10 @@ int ConnectToServerLoop() {
   if (sock.socket_fd != -1) close_connection(&sock);
   printf("Vantorella -> Killing Coach\n");
   fflush(stdout);
+  if (Mem->output_directory_given) {
+    ReportSource source = {"", "live session"};
+    if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout)) return ES_Setup;
+  }
   return ES_Ok;
 }
 

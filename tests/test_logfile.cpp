@@ -21,8 +21,9 @@ using testing::internal::GetCapturedStdout;
 namespace {
 
 // Builds the memory object with the given options, without initialising it.
+// Match reports go to the scratch folder.
 Memory* ReadOptions(std::vector<std::string> words) {
-  words.insert(words.begin(), "coach");
+  words.insert(words.begin(), {"coach", "-output_directory", ScratchPath("reports")});
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
@@ -176,7 +177,10 @@ TEST_P(LogReplay, TwoFramesGiveVelocities) {
   CaptureStderr();
   CaptureStdout();
   AnalyzeLogLoop();
-  EXPECT_EQ(GetCapturedStdout(), "Coach started, analyzing log file '" + path + "'\n");
+  // The start line, then the match report's summary.
+  std::string out = GetCapturedStdout();
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "Coach started, analyzing log file '" + path + "'\n");
+  EXPECT_NE(out.find("Alpha 0 : 0 Beta\n"), std::string::npos) << out;
   EXPECT_EQ(GetCapturedStderr(), "");
 
   ASSERT_EQ(Mem->cycles_begun, 2);
@@ -331,7 +335,9 @@ TEST(LogReplayStart, NoFileNamed) {
 TEST(LogReplayStart, CoachProgramReplaysWithoutServer) {
   std::string path = ScratchPath("program.log");
   WriteFile(path, Log(2, ShowRecord(Frame(1), 2) + ShowRecord(Frame(2), 2)));
-  std::string command = std::string(COACH_BIN) + " -analyze_log on -log_fn " + path + " 2>&1";
+  std::string reports = ScratchPath("reports");
+  std::string command =
+      std::string(COACH_BIN) + " -analyze_log on -log_fn " + path + " -output_directory " + reports + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string output;
@@ -339,8 +345,13 @@ TEST(LogReplayStart, CoachProgramReplaysWithoutServer) {
   size_t got;
   while ((got = fread(chunk, 1, sizeof chunk, out)) > 0) output.append(chunk, got);
   EXPECT_EQ(pclose(out), 0);
-  // No init request echoed, no wait for a server.
-  EXPECT_EQ(output, "Coach started, analyzing log file '" + path + "'\n");
+  // No init request echoed, no wait for a server: the start line, the
+  // summary, and where the report's files are.
+  EXPECT_EQ(output.substr(0, output.find('\n') + 1), "Coach started, analyzing log file '" + path + "'\n");
+  std::string name = path.substr(path.rfind('/') + 1);
+  EXPECT_NE(output.find("  report: " + reports + "/" + name + ".json, " + reports + "/" + name + ".html\n"),
+            std::string::npos)
+      << output;
 }
 
 // Reads the file record by record into a record of its own allocation (so

@@ -1,0 +1,171 @@
+// The match report's files and the figures its parts share.
+#include "coach/report.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+static bool printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
+
+void WriteJsonText(FILE* out, const char* text) {
+  for (const unsigned char* p = (const unsigned char*)text; *p != '\0'; p++) {
+    if (*p == '"' || *p == '\\') {
+      fputc('\\', out);
+      fputc(*p, out);
+    } else {
+      fputc(printable(*p) ? *p : '?', out);
+    }
+  }
+}
+
+void WriteHtmlText(FILE* out, const char* text) {
+  for (const unsigned char* p = (const unsigned char*)text; *p != '\0'; p++) {
+    switch (*p) {
+      case '&': fputs("&amp;", out); break;
+      case '<': fputs("&lt;", out); break;
+      case '>': fputs("&gt;", out); break;
+      case '"': fputs("&quot;", out); break;
+      case '\'': fputs("&#39;", out); break;
+      default: fputc(printable(*p) ? *p : '?', out);
+    }
+  }
+}
+
+double KickPrecision(const KickScore& score) {
+  return score.detected > 0 ? (double)score.matched / score.detected : -1;
+}
+
+double KickRecall(const KickScore& score) {
+  return score.counted > 0 ? (double)score.matched / score.counted : -1;
+}
+
+void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
+  const GameAnalysis& a = coach.analysis;
+  const char* name = side == TS_Left ? coach.left_team_name : coach.right_team_name;
+  f->name = name[0] != '\0' ? name : side == TS_Left ? "left" : "right";
+  f->score = a.score[side];
+  f->possession = a.possession[side];
+  int both = a.possession[0] + a.possession[1];
+  f->possession_share = both > 0 ? (double)a.possession[side] / both : 0;
+  f->kicks = f->passes = f->lost = 0;
+  for (int n = 1; n < ANALYSIS_PLAYERS; n++) {
+    f->kicks += a.kicks[side][n];
+    f->passes += a.passes[side][n];
+    f->lost += a.lost[side][n];
+  }
+  // The left team attacks the goal at positive x.
+  f->shots = side == TS_Left ? coach.shots_at_right_goal : coach.shots_at_left_goal;
+  f->goals_from_shots = side == TS_Left ? coach.scored_at_right_goal : coach.scored_at_left_goal;
+}
+
+// Keeps letters, digits, '-', '_' and '.'; never begins with '.'.
+static void safe_name(const char* from, size_t length, char* name, size_t size) {
+  size_t n = 0;
+  for (size_t i = 0; i < length && n + 1 < size; i++) {
+    char c = from[i];
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '_' || (c == '.' && n > 0);
+    name[n++] = keep ? c : '_';
+  }
+  if (n == 0 && size > 1) name[n++] = '_';
+  if (size > 0) name[n] = '\0';
+}
+
+static bool ends_with(const char* text, size_t length, const char* tail) {
+  size_t n = strlen(tail);
+  return length >= n && memcmp(text + length - n, tail, n) == 0;
+}
+
+void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size) {
+  if (path != nullptr && path[0] != '\0') {
+    const char* base = strrchr(path, '/');
+    base = base != nullptr ? base + 1 : path;
+    size_t length = strlen(base);
+    if (ends_with(base, length, ".gz")) length -= 3;
+    if (ends_with(base, length, ".rcg")) length -= 4;
+    safe_name(base, length, name, size);
+    return;
+  }
+  // A live game: when it ended, and who played.
+  char text[160];
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  char stamp[20];
+  strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  SideFigures left, right;
+  GetSideFigures(coach, TS_Left, &left);
+  GetSideFigures(coach, TS_Right, &right);
+  snprintf(text, sizeof text, "%s-%s_%d-vs-%s_%d", stamp, left.name, left.score, right.name, right.score);
+  safe_name(text, strlen(text), name, size);
+}
+
+// Makes the folder and the folders above it that are missing.
+static bool make_folder(const char* folder) {
+  char path[1024];
+  size_t length = strlen(folder);
+  if (length == 0) return true;
+  if (length >= sizeof path) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  memcpy(path, folder, length + 1);
+  for (size_t i = 1; i <= length; i++) {
+    if (path[i] != '/' && path[i] != '\0') continue;
+    char kept = path[i];
+    path[i] = '\0';
+    if (mkdir(path, 0777) != 0 && errno != EEXIST) return false;
+    path[i] = kept;
+  }
+  struct stat info;
+  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+static bool write_file(const char* path, void (*write)(FILE*, const CoachInfo&, const ReportSource&),
+                       const CoachInfo& coach, const ReportSource& source) {
+  FILE* out = fopen(path, "w");
+  if (out == nullptr) return false;
+  write(out, coach, source);
+  bool ok = !ferror(out);
+  return fclose(out) == 0 && ok;
+}
+
+bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const char* folder, const char* name,
+                      char* json_path, char* html_path, size_t path_size) {
+  const char* separator = folder[0] != '\0' && folder[strlen(folder) - 1] != '/' ? "/" : "";
+  int j = snprintf(json_path, path_size, "%s%s%s.json", folder, separator, name);
+  int h = snprintf(html_path, path_size, "%s%s%s.html", folder, separator, name);
+  if (j < 0 || h < 0 || (size_t)j >= path_size || (size_t)h >= path_size) {
+    my_error("The report's path is too long: %.200s", folder);
+    return false;
+  }
+  if (!make_folder(folder)) {
+    my_error("Cannot make the report folder %.200s: %s", folder, strerror(errno));
+    return false;
+  }
+  const char* failed = nullptr;
+  if (!write_file(json_path, WriteJsonReport, coach, source)) {
+    failed = json_path;
+  } else if (!write_file(html_path, WriteHtmlReport, coach, source)) {
+    failed = html_path;
+  }
+  if (failed != nullptr) {
+    my_error("Cannot write the report %.200s: %s", failed, strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool WriteGameReport(const CoachInfo& coach, const ReportSource& source, const char* folder, FILE* summary) {
+  char name[200], json_path[1024], html_path[1024];
+  ReportName(coach, source.path, name, sizeof name);
+  bool written = WriteReportFiles(coach, source, folder, name, json_path, html_path, sizeof json_path);
+  if (summary != nullptr) {
+    WriteSummary(summary, coach, source);
+    if (written) fprintf(summary, "  report: %s, %s\n", json_path, html_path);
+    fflush(summary);
+  }
+  return written;
+}

@@ -1,0 +1,58 @@
+// The match report of one game: a short summary for people, a JSON file
+// with every figure the coach tracked, and a page with pictures.
+#ifndef COACH_REPORT_H
+#define COACH_REPORT_H
+
+#include <cstdio>
+
+#include "coach/MemCoach.h"
+
+// Where the game came from: a log file and its format ("game log version
+// 6", ...), or a live session (path empty, format "live session").
+struct ReportSource {
+  const char* path;
+  const char* format;
+};
+
+// The figures of a side that the summary, the page and the batch's table
+// share; side is TS_Left or TS_Right.
+struct SideFigures {
+  const char* name;  // the team's name, "left" or "right" when unknown
+  int score;
+  int possession;        // cycles of play_on with the ball
+  double possession_share;  // of the cycles of play_on with either side on it
+  int kicks, passes, lost;
+  int shots, goals_from_shots;  // at the goal the side attacks
+};
+void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// precision and recall of a kick score; -1 when undefined.
+double KickPrecision(const KickScore& score);
+double KickRecall(const KickScore& score);
+
+void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source);
+void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& source);
+void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& source);
+
+// Text from outside (team names, paths) for the two formats: JSON string
+// contents, and HTML text or attribute values. Bytes outside printable
+// ASCII become '?'.
+void WriteJsonText(FILE* out, const char* text);
+void WriteHtmlText(FILE* out, const char* text);
+
+// The report's files' name for a log path: its last part without ".gz" and
+// ".rcg", with every character outside letters, digits, '-', '_' and '.'
+// replaced by '_'. For a live session (path empty) the team names.
+void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size);
+
+// Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
+// missing) and copies their paths into json_path and html_path. FALSE, with
+// one line on standard error, when a file cannot be written.
+bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const char* folder, const char* name,
+                      char* json_path, char* html_path, size_t path_size);
+
+// The whole report at the end of a game: the files in the folder, then the
+// summary and the files' paths on summary (none when null). FALSE when a
+// file could not be written.
+bool WriteGameReport(const CoachInfo& coach, const ReportSource& source, const char* folder, FILE* summary);
+
+#endif
