@@ -12,6 +12,7 @@
 
 #include "coach/report.h"
 #include "options/Memory.h"
+#include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
 
@@ -281,8 +282,19 @@ int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink) {
 // ---- the replay ----
 
 static void ReplayFrameToMemory(void*, const ReplayFrame& frame) { IncorporateFrame(frame, Mem); }
-// The server's last word: the final score.
+// The referee's words, as a coach hears them (a goalkeeper's catch, cards,
+// goals), and the server's last word: the final score.
 static void ReplayMessage(void*, int, int, const char* text, size_t length) {
+  static const char kReferee[] = "(referee ";
+  const size_t head = sizeof kReferee - 1;
+  if (length > head && memcmp(text, kReferee, head) == 0) {
+    char word[64];
+    size_t n = length - head < sizeof word - 1 ? length - head : sizeof word - 1;
+    memcpy(word, text + head, n);
+    word[n] = '\0';
+    Parse_Referee_Sound(word, Mem);
+    return;
+  }
   GameAnalysis& a = Mem->analysis;
   int score[2], penalties[2];
   if (!ParseResultMessage(text, length, Mem->left_team_name, Mem->right_team_name, score, penalties)) return;

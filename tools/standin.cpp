@@ -58,6 +58,12 @@
 //        (recovery = 0.5 + RECOVERY_LEVEL / 22, stamina = STAMINA_LEVEL / 16
 //        of the maximum)
 //   card MS CYCLE SIDE NUMBER yellow|red   a card shown (SIDE: l or r)
+//   shot MS CYCLE SIDE NUMBER KIND X Y VX VY
+//        a shot kicked in this step (KIND: goal, catch (the keeper catches
+//        it), wide, deflect (a defender turns it out), catch_fault), with
+//        the ball's position and its speed after the kick
+//   keeper_kick MS CYCLE SIDE NUMBER X Y VX VY RECEIVER
+//        a goalkeeper who caught the ball kicks it to a team-mate
 //   join MS CYCLE MODE          a coach that joins late (--join-at) joins:
 //        the init answer follows
 //   think MS CYCLE WAIT_US done|missed     synch mode: how long the coach
@@ -161,6 +167,7 @@ struct Options {
   int join_in = 0;  // JI_*
   bool todays_words = false;
   int red_card = 0;
+  double shot_from = 18;
   bool synch = false;
   int synch_wait_ms = 1250;
   int stranger_ms = 0;
@@ -217,6 +224,8 @@ void usage(FILE* out) {
       "  --red-card N      also a foul by coached field player N (2..11) and a red card:\n"
       "                    he walks off the field and reports as a tired player (implies\n"
       "                    --todays-words)\n"
+      "  --shot-from X     a forward shoots once he is X metres past the halfway line\n"
+      "                    (10..40, default 18); the build-up passes go up to 10 m further\n"
       "The session:\n"
       "  --join-at C       the coach joins late: at its init request the match is first\n"
       "                    played without it, sending nothing, until cycle C; then the\n"
@@ -280,7 +289,7 @@ int parse_options(int argc, char** argv, Options& o) {
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
-         O_LOG_GZIP, O_LOG_LEVEL };
+         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -302,6 +311,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"log-version", required_argument, nullptr, O_LOGV},
       {"log-gzip", no_argument, nullptr, O_LOG_GZIP},
       {"log-compression", required_argument, nullptr, O_LOG_LEVEL},
+      {"shot-from", required_argument, nullptr, O_SHOT_FROM},
       {"record-frames", no_argument, nullptr, O_FRAMES},
       {"help", no_argument, nullptr, O_HELP},
       {"silent-at", required_argument, nullptr, O_SILENT_AT},
@@ -391,6 +401,7 @@ int parse_options(int argc, char** argv, Options& o) {
         o.red_card = (int)v;
         o.todays_words = true;
         break;
+      case O_SHOT_FROM: ok = parse_long(optarg, 10, 40, &v); o.shot_from = (double)v; break;
       case O_SYNCH: o.synch = true; break;
       case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
       case O_STRANGER: ok = parse_long(optarg, 1, 60000, &v); o.stranger_ms = (int)v; break;
@@ -758,6 +769,7 @@ void start_session(const sockaddr_in& from, const char* name, double version, co
   setup.report_every = o.report_every;
   setup.todays_words = o.todays_words;
   setup.red_card = o.red_card;
+  setup.shot_from = o.shot_from;
   for (int n = 1; n <= kTeamSize; n++) setup.absent[n] = o.absent[n];
   g.match.start(setup);
   g.roster.start();
@@ -980,6 +992,17 @@ void send_tick() {
   for (int i = 0; i < m.ncards; i++)
     record("card", "%c %d %s", side_letter(m.cards[i].side), m.cards[i].number,
            m.cards[i].red ? "red" : "yellow");
+  static const char* const kShotKinds[] = {"", "", "catch", "goal", "wide", "deflect", "", "", "", "catch_fault"};
+  for (int i = 0; i < m.nscripted; i++) {
+    const Scripted& k = m.scripted[i];
+    if (k.kind >= 0) {
+      record("shot", "%c %d %s %.4f %.4f %.4f %.4f", side_letter(k.side), k.number, kShotKinds[k.kind], k.x, k.y,
+             k.vx, k.vy);
+    } else {
+      record("keeper_kick", "%c %d %.4f %.4f %.4f %.4f %d", side_letter(k.side), k.number, k.x, k.y, k.vx, k.vy,
+             k.receiver);
+    }
+  }
   take_tirings();
   // Reports written earlier that are due now, then what is said now.
   int kept = 0;

@@ -126,6 +126,17 @@ struct Card {
   bool red;
 };
 
+// A kick of the script that an analysis of the game should find: a shot
+// (kind: one of the FL_Shot... flights) or the kick of a goalkeeper who
+// holds the ball after a catch (kind -1, receiver: the team-mate it is
+// meant for). Where the ball was and how it left.
+struct Scripted {
+  int kind;
+  int side, number;
+  double x, y, vx, vy;
+  int receiver;
+};
+
 // What the match is told before it starts.
 struct Setup {
   int cycles;           // length of the match; half time at cycles / 2
@@ -137,6 +148,7 @@ struct Setup {
   int report_every;     // each coached player reports every so many sights
   bool todays_words;    // the story has fouls, cards, a back pass, a catch fault
   int red_card;         // a coached field player sent off for a foul, or 0
+  double shot_from;     // a forward shoots this far past the halfway line
   bool absent[kTeamSize + 1];  // coached players who connect late
 };
 
@@ -160,6 +172,7 @@ struct Match {
   int end_sights;      // sights at time over before the end
   int report_every;
   int red_card;
+  double shot_from;
   Rng rng;
 
   // the game
@@ -213,6 +226,8 @@ struct Match {
   int ntiring;
   Card cards[2];
   int ncards;
+  Scripted scripted[2];
+  int nscripted;
 
   void start(const Setup& setup);
   void step();
@@ -281,6 +296,7 @@ inline void Match::start(const Setup& setup) {
   end_sights = setup.end_sights;
   report_every = setup.report_every > 0 ? setup.report_every : 10;
   red_card = setup.red_card >= 2 && setup.red_card <= kTeamSize ? setup.red_card : 0;
+  shot_from = setup.shot_from > 0 ? setup.shot_from : 18;
   rng.state = setup.seed;
   for (int n = 1; n <= kTeamSize; n++) absent[n] = setup.absent[n];
   connect_tick = pre_kickoff / 2;
@@ -533,7 +549,7 @@ inline void Match::player_reports() {
 }
 
 inline void Match::step() {
-  nreferee = nsaid = ntiring = ncards = 0;
+  nreferee = nsaid = ntiring = ncards = nscripted = 0;
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) pl[s][n].kicked = false;
   if (finished) return;

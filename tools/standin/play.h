@@ -63,10 +63,13 @@ inline double Match::shot_speed(double d, double speed) const {
 inline void Match::kick(int side, int num, double tx, double ty, double speed, int kind) {
   double d = dist(ball.x, ball.y, tx, ty);
   if (d < 1e-6) d = 1e-6;
-  if (kind != FL_Pass && kind != FL_Offside && kind != FL_Out && kind != FL_Foul && kind != FL_BackPass)
-    speed = shot_speed(d, speed);
+  bool shot = kind != FL_Pass && kind != FL_Offside && kind != FL_Out && kind != FL_Foul && kind != FL_BackPass;
+  if (shot) speed = shot_speed(d, speed);
   ball.vx = (tx - ball.x) / d * speed;
   ball.vy = (ty - ball.y) / d * speed;
+  bool keeper_kick = sp_kind == SP_KeeperHold && phase == PH_SetPiece && num == taker_num && side == sp_side;
+  if ((shot || keeper_kick) && nscripted < 2)
+    scripted[nscripted++] = {shot ? kind : -1, side, num, ball.x, ball.y, ball.vx, ball.vy, shot ? 0 : recv_num};
   last_touch = side;
   pl[side][num].kicked = true;
   phase = PH_Flight;
@@ -259,7 +262,7 @@ inline void Match::decide() {
       }
       return;
     default:
-      if (hx >= 18) {
+      if (hx >= shot_from) {
         next_beat++;
         shoot(b->kind);
         return;
@@ -272,7 +275,7 @@ inline void Match::decide() {
 inline void Match::build_up() {
   int s = holder_side, h = holder_num;
   double hx = fx(s, pl[s][h].x);
-  double ax = fx(s, std::fmin(hx + rng.uniform(22, 28), 28)), ay = fx(s, rng.uniform(-12, 12));
+  double ax = fx(s, std::fmin(hx + rng.uniform(22, 28), shot_from + 10)), ay = fx(s, rng.uniform(-12, 12));
   // The team-mate nearest to that point takes it.
   int f = 0;
   double best = 1e9;
