@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "coach/report.h"
+#include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
 #include "replay/logfile.h"
@@ -139,6 +142,141 @@ TEST(Report, EveryFixtureAgreesWithItsLog) {
     EXPECT_GT(Int(either["counted"]), 10);
     EXPECT_GE(double(either["precision"]), 0.9);
     EXPECT_GE(double(either["recall"]), 0.9);
+  }
+}
+
+// What the stand-in scripted: each player's kicks (his count in the last
+// frame less the first), the side that touched the ball last in each
+// cycle of play_on, the shots and the goalkeepers' kicks, the score.
+struct Script {
+  std::map<std::pair<int, int>, std::pair<int, int>> kicks;
+  int possession[2] = {0, 0};
+  std::vector<RecordLine> shots, keeper_kicks;
+  int score[2] = {0, 0};
+};
+
+Script ReadScript(const std::string& record) {
+  Script script;
+  int last_touch = -1;
+  for (const RecordLine& line : ReadRecord(record)) {
+    const std::vector<std::string>& w = line.words;
+    if (line.kind == "shot") script.shots.push_back(line);
+    if (line.kind == "keeper_kick") script.keeper_kicks.push_back(line);
+    if (line.kind == "end" && w.size() >= 2) {
+      script.score[0] = std::atoi(w[0].c_str());
+      script.score[1] = std::atoi(w[1].c_str());
+    }
+    // frame MODE BX BY BVX BVY, then 12 words a player.
+    if (line.kind != "frame" || w.size() < 5) continue;
+    for (size_t i = 5; i + 12 <= w.size(); i += 12) {
+      std::pair<int, int> key(w[i] == "l" ? 0 : 1, std::atoi(w[i + 1].c_str()));
+      int kicks = std::atoi(w[i + 11].c_str());
+      auto it = script.kicks.find(key);
+      if (it == script.kicks.end()) {
+        script.kicks[key] = {kicks, kicks};
+      } else {
+        it->second.second = kicks;
+      }
+      if (std::atol(w[i + 3].c_str()) & 0x2) last_touch = key.first;
+    }
+    if (std::atoi(w[0].c_str()) == PM_Play_On && last_touch >= 0) script.possession[last_touch]++;
+  }
+  return script;
+}
+
+double Num(simdjson::dom::element e) { return double(e); }
+
+// The stand-in plays a match whose forwards shoot from inside the coach's
+// shooting zone; the coach coaches it live and then replays its log of
+// version 6. Both reports tell the scripted score, shots and goalkeeper's
+// kicks; the replay's kicks and possession are the script's, the live
+// session's as near as the coach's detection gets.
+TEST(Report, StandinMatchAsScripted) {
+  E2eMatch match("report_script");
+  std::string log = TestFilePath("report_script.rcg");
+  std::string live = TestFilePath("report_script_live"), replay = TestFilePath("report_script_replay");
+  ASSERT_TRUE(match.StartStandin(STANDIN_BIN, {"--cycles", "1200", "--step", "2", "--shot-from", "30",
+                                               "--pre-kickoff", "2", "--end-sights", "2", "--log-version", "6",
+                                               "--log", log, "--record-frames"}));
+  ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "19", "-output_directory", live}));
+  ASSERT_TRUE(match.WaitBoth(90000));
+  ASSERT_EQ(match.coach->exit_code(), 0) << ReadFile(match.coach_err_path);
+  std::string out;
+  ASSERT_EQ(Replay(log, replay, &out), ES_Ok) << out;
+
+  Script script = ReadScript(match.record_path);
+  ASSERT_GE(script.shots.size(), 4u);
+  ASSERT_GE(script.keeper_kicks.size(), 2u);
+  std::string live_json;
+  for (const std::string& line : ReadLines(match.coach_out_path))
+    if (line.compare(0, 10, "  report: ") == 0) live_json = line.substr(10, line.find(", ") - 10);
+  ASSERT_FALSE(live_json.empty()) << ReadFile(match.coach_out_path);
+
+  const char* const sides[2] = {"left", "right"};
+  for (const std::string& json : {replay + "/report_script.rcg-" + std::to_string(getpid()) + ".json", live_json}) {
+    SCOPED_TRACE(json);
+    bool from_log = json != live_json;
+    EXPECT_EQ(SchemaComplaint(json), "");
+    simdjson::dom::parser parser;
+    simdjson::dom::element report = parser.load(json);
+    EXPECT_EQ(Int(report["teams"]["left"]["score"]), script.score[0]);
+    EXPECT_EQ(Int(report["teams"]["right"]["score"]), script.score[1]);
+
+    // Every shot aimed between the posts is found, at its cycle, where the
+    // ball was right after the kick; wide ones are no shots; the goals are
+    // the scripted ones.
+    std::vector<simdjson::dom::element> shots;
+    for (simdjson::dom::element s : report["shots"]["list"].get_array()) shots.push_back(s);
+    size_t on_target = 0;
+    for (const RecordLine& shot : script.shots) {
+      const std::vector<std::string>& w = shot.words;  // SIDE NUMBER KIND X Y VX VY
+      if (w[2] == "wide") continue;
+      SCOPED_TRACE(shot.rest);
+      ASSERT_LT(on_target, shots.size());
+      simdjson::dom::element s = shots[on_target++];
+      EXPECT_EQ(Int(s["time"]), shot.cycle);
+      EXPECT_EQ(std::string_view(s["side"]), w[0] == "l" ? "left" : "right");
+      EXPECT_EQ(Int(s["player"]), std::atoi(w[1].c_str()));
+      EXPECT_NEAR(Num(s["x"]), std::stod(w[3]) + std::stod(w[5]), 0.05);
+      EXPECT_NEAR(Num(s["y"]), std::stod(w[4]) + std::stod(w[6]), 0.05);
+      EXPECT_EQ(bool(s["scored"]), w[2] == "goal");
+    }
+    EXPECT_EQ(on_target, shots.size());
+
+    // The opponents' goalkeeper: each kick after his catches, from where
+    // he stood, to the team-mate it was meant for.
+    simdjson::dom::element keeper = report["goalkeeper"];
+    std::string_view watched = keeper["side"];
+    std::vector<const RecordLine*> kicks;
+    for (const RecordLine& k : script.keeper_kicks)
+      if (k.words[0] == (watched == "left" ? "l" : "r")) kicks.push_back(&k);
+    ASSERT_FALSE(kicks.empty());
+    EXPECT_EQ(Int(keeper["number"]), 1);
+    EXPECT_EQ(Int(keeper["kicks"]), (int64_t)kicks.size());
+    simdjson::dom::array records = keeper["records"];
+    ASSERT_EQ(records.size(), kicks.size());
+    size_t i = 0;
+    for (simdjson::dom::element r : records) {
+      const std::vector<std::string>& w = kicks[i++]->words;  // SIDE NUMBER X Y VX VY RECEIVER
+      EXPECT_LT(std::hypot(Num(r["kick"]["x"]) - std::stod(w[2]), Num(r["kick"]["y"]) - std::stod(w[3])), 1.0);
+      EXPECT_EQ(Int(r["receiver"]), std::atoi(w[6].c_str()));
+    }
+    EXPECT_EQ(report["goalkeeper"]["clusters"].get_array().size(), kicks.size());
+
+    // Kicks and possession: the log's exactly, the detection's near them.
+    int script_kicks = 0, report_kicks = 0;
+    for (int s = 0; s < 2; s++) {
+      for (simdjson::dom::element p : report["players"][sides[s]].get_array()) {
+        auto it = script.kicks.find({s, (int)Int(p["number"])});
+        int want = it == script.kicks.end() ? 0 : it->second.second - it->second.first;
+        script_kicks += want;
+        report_kicks += (int)Int(p["kicks"]);
+        if (from_log) EXPECT_EQ(Int(p["kicks"]), want) << sides[s] << " " << Int(p["number"]);
+      }
+      double share = (double)script.possession[s] / (script.possession[0] + script.possession[1]);
+      EXPECT_NEAR(Num(report["teams"][sides[s]]["possession"]["share"]), share, from_log ? 0.02 : 0.05);
+    }
+    EXPECT_NEAR(report_kicks, script_kicks, script_kicks * 0.1);
   }
 }
 
