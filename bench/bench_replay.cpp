@@ -50,10 +50,6 @@ const std::string& Bytes(const char* name) {
 }
 
 void Count(void* context, const ReplayFrame&) { ++*static_cast<long long*>(context); }
-void Replay(void* context, const ReplayFrame& frame) {
-  ++*static_cast<long long*>(context);
-  IncorporateFrame(frame, Mem);
-}
 void Ignore(void*, int, int, const char*, size_t) {}
 
 // One whole log per iteration.
@@ -79,8 +75,11 @@ void Run(benchmark::State& state, const char* name, bool from_memory, bool repla
       return;
     }
     LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
-    LogSink sink = {&frames, replay ? Replay : Count, Ignore};
-    ReadLogRecords(&input, format, sink);
+    // A replay as the coach runs it: frames, referee words and analysis.
+    LogSink count = {&frames, Count, Ignore};
+    int before = Mem->analysis.frames;
+    ReadLogRecords(&input, format, replay ? ReplaySink() : count);
+    if (replay) frames += Mem->analysis.frames - before;
     CloseLogInput(&input);
   }
   state.SetItemsProcessed(frames);

@@ -305,6 +305,8 @@ static void ReplayMessage(void*, int, int, const char* text, size_t length) {
   a.result_seen = TRUE;
 }
 
+LogSink ReplaySink() { return {nullptr, ReplayFrameToMemory, ReplayMessage}; }
+
 int AnalyzeLogLoop() {
   if (Mem->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
@@ -344,8 +346,7 @@ int AnalyzeLogLoop() {
     CloseLogInput(&in);
     return ES_BadLog;
   }
-  LogSink sink = {nullptr, ReplayFrameToMemory, ReplayMessage};
-  int status = ReadLogRecords(&in, format, sink);
+  int status = ReadLogRecords(&in, format, ReplaySink());
   if (in.failed) {
     my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
     status = ES_BadLog;

@@ -102,6 +102,9 @@ void ReportLogFault(const char* what, long long offset, long long line);
 // Puts a frame into the world model as a global sight would, and runs the
 // coach's per-cycle work on it.
 void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory);
+// The replay's sink: every frame into Mem (IncorporateFrame), the referee's
+// words to the coach as if heard, the final (result ...) to the report.
+LogSink ReplaySink();
 
 // ---- versions 1 and 2 ----
 

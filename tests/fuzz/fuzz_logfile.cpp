@@ -1,13 +1,12 @@
 // Any bytes as a game log: told apart by their first bytes (inflated when
-// they are gzip-compressed), read by the reader of their format, and every
-// frame put into the world model with the coach's per-cycle work; then the
-// same bytes through the record-by-record reader of versions 1 and 2.
+// they are gzip-compressed), read by the reader of their format, every
+// frame and message replayed as the coach replays them, and the match
+// report written; then the same bytes through the record-by-record reader
+// of versions 1 and 2.
+#include "coach/report.h"
 #include "fuzz_common.h"
 #include "replay/logfile.h"
 #include "replay/loginput.h"
-
-static void Frame(void*, const ReplayFrame& frame) { IncorporateFrame(frame, Mem); }
-static void Message(void*, int, int, const char*, size_t) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Memory* memory = FuzzMemory();
@@ -18,8 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OpenLogMemory(&in, data, size);
   LogFormat format = DetectLogFormat(in.data, FillLog(&in, 16));
   if (format != LF_Unknown) {
-    LogSink sink = {nullptr, Frame, Message};
-    ReadLogRecords(&in, format, sink);
+    ReadLogRecords(&in, format, ReplaySink());
+    static FILE* sink = fopen("/dev/null", "w");
+    ReportSource source = {"fuzz.rcg", "game log"};
+    WriteSummary(sink, *memory, source);
+    WriteJsonReport(sink, *memory, source);
+    WriteHtmlReport(sink, *memory, source);
   }
   CloseLogInput(&in);
 
