@@ -102,8 +102,7 @@ void ReportName(const CoachInfo& coach, const char* path, char* name, size_t siz
   safe_name(text, strlen(text), name, size);
 }
 
-// Makes the folder and the folders above it that are missing.
-static bool make_folder(const char* folder) {
+bool MakeFolder(const char* folder) {
   char path[1024];
   size_t length = strlen(folder);
   if (length == 0) return true;
@@ -141,7 +140,7 @@ bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const 
     my_error("The report's path is too long: %.200s", folder);
     return false;
   }
-  if (!make_folder(folder)) {
+  if (!MakeFolder(folder)) {
     my_error("Cannot make the report folder %.200s: %s", folder, strerror(errno));
     return false;
   }

@@ -44,6 +44,10 @@ void WriteHtmlText(FILE* out, const char* text);
 // replaced by '_'. For a live session (path empty) the team names.
 void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size);
 
+// Makes the folder and the folders above it that are missing; FALSE (errno
+// tells why) when that fails or the path is no folder.
+bool MakeFolder(const char* folder);
+
 // Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
 // missing) and copies their paths into json_path and html_path. FALSE, with
 // one line on standard error, when a file cannot be written.

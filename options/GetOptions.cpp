@@ -242,7 +242,15 @@ void OptionInfo::GetOptions(int argc, char** argv) {
       continue;
     }
     NoteGiven(this, e);
-    i += SetFromArguments(this, e, arg, argc - i, argv + i);
+    int taken = SetFromArguments(this, e, arg, argc - i, argv + i);
+    if (strcmp(e->name, "log_fn") == 0 && taken == 1) {
+      // Further paths (a shell's glob) belong to log_fn too.
+      log_fn_words = argv + i;
+      num_log_fn_words = 1;
+      while (i + num_log_fn_words < argc && argv[i + num_log_fn_words][0] != '-') num_log_fn_words++;
+      taken = num_log_fn_words;
+    }
+    i += taken;
   }
 
   if (team_size < 1 || team_size > 11) {

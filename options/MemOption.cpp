@@ -24,6 +24,9 @@ OptionInfo::OptionInfo() {
   CopyText(team_to_analyze, sizeof(team_to_analyze), "");
   CopyText(output_directory, sizeof(output_directory), "Stats/");
   output_directory_given = 0;
+  jobs = 0;
+  log_fn_words = nullptr;
+  num_log_fn_words = 0;
   take_stats = 1;
   record_detail_stats = 1;
   record_summary_stats = 1;
@@ -168,6 +171,7 @@ const OptionEntry option_table[] = {
   OPTION(side_to_analyze, OK_Text),
   OPTION(team_to_analyze, OK_Text),
   OPTION(output_directory, OK_Text),
+  OPTION(jobs, OK_Int),
   OPTION(take_stats, OK_OnOff),
   OPTION(record_detail_stats, OK_OnOff),
   OPTION(record_summary_stats, OK_OnOff),

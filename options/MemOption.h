@@ -32,6 +32,7 @@ public:
   char side_to_analyze[20];
   char team_to_analyze[20];
   char output_directory[256];
+  int jobs;
   int take_stats;
   int record_detail_stats;
   int record_summary_stats;
@@ -164,6 +165,11 @@ public:
   // output_directory was named on the command line or in a configuration
   // file: a live session then writes its match report there.
   char output_directory_given;
+  // The paths named with -log_fn on the command line: its value and the
+  // words after it that do not begin with '-' (several paths ask for a
+  // batch); they point into argv. None when -log_fn was not on it.
+  char** log_fn_words;
+  int num_log_fn_words;
   OptionInfo();
   // Fills the record from the configuration files named with -file and
   // then from the command line; converts half_time to cycles.

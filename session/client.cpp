@@ -1,10 +1,12 @@
 // The program entry of the coach: builds the memory object, reads the
-// options and runs either a log replay or a server session. The exit
-// status tells how the run went (ExitStatus).
+// options and runs a log replay, a batch of them, or a server session. The
+// exit status tells how the run went (ExitStatus; for a batch, the number
+// of logs that failed).
 #include <cstdio>
 #include <cstring>
 
 #include "options/Memory.h"
+#include "replay/batch.h"
 #include "replay/logfile.h"
 #include "session/session.h"
 #include "utils/version.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   }
   Memory* memory = NewMemory();
   memory->GetOptions(argc, argv);
+  if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch();
   int status = memory->analyze_log ? AnalyzeLogLoop() : ConnectToServerLoop();
   memory->SendCoachMessage();
   return status;

@@ -62,7 +62,7 @@ TEST(OptionTable, NamesEveryFieldOnceWithItsSize) {
       EXPECT_EQ(e->size, 4u) << e->name;
     }
   }
-  EXPECT_EQ(count, 138u);
+  EXPECT_EQ(count, 139u);
   EXPECT_EQ(names.count("pitch_length"), 0u);
 }
 

@@ -1,0 +1,321 @@
+// The batch: the logs it names, their reports' names, the worker processes
+// (the coach's state is one global memory object, so a log is replayed in
+// a process of its own, forked from the parsed options), the progress line
+// and the closing line.
+#include "replay/batch.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "options/Memory.h"
+#include "replay/batch_log.h"
+
+// Logs in a batch at the most: the bookkeeping stays bounded.
+#define MAX_BATCH_LOGS 100000
+// Worker processes at a time at the most.
+#define MAX_BATCH_JOBS 256
+// The exit status counts failed logs up to this.
+#define MAX_FAILED_STATUS 100
+
+static bool is_folder(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsLogBatch(const OptionInfo& options) {
+  if (options.num_log_fn_words > 1) return true;
+  return options.log_fn[0] != '\0' && is_folder(options.log_fn);
+}
+
+static void setup_error(const char* format, const char* text, const char* reason) {
+  char line[1200];
+  snprintf(line, sizeof line, format, text, reason);
+  my_error(line);
+}
+
+// ---- the logs ----
+
+// Appends the regular files of the folder whose names do not begin with
+// '.', sorted by name. FALSE, with one error line, when it cannot be read.
+static bool list_folder(const char* folder, std::vector<std::string>* paths) {
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) {
+    setup_error("Cannot read the folder %.900s: %s", folder, strerror(errno));
+    return false;
+  }
+  size_t length = strlen(folder);
+  const char* separator = length > 0 && folder[length - 1] == '/' ? "" : "/";
+  std::vector<std::string> found;
+  for (dirent* entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string path = std::string(folder) + separator + entry->d_name;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.push_back(path);
+  }
+  closedir(dir);
+  // One folder's paths differ only in the name.
+  std::sort(found.begin(), found.end());
+  paths->insert(paths->end(), found.begin(), found.end());
+  return true;
+}
+
+// The paths of -log_fn, each folder among them replaced by its files.
+static bool collect_paths(const OptionInfo& options, std::vector<std::string>* paths) {
+  char* single[] = {const_cast<char*>(options.log_fn)};
+  char** words = options.num_log_fn_words > 0 ? options.log_fn_words : single;
+  int count = options.num_log_fn_words > 0 ? options.num_log_fn_words : 1;
+  for (int i = 0; i < count; i++) {
+    if (!is_folder(words[i])) {
+      paths->push_back(words[i]);
+    } else if (!list_folder(words[i], paths)) {
+      return false;
+    }
+    if (paths->size() > MAX_BATCH_LOGS) {
+      my_error("More than %d logs in one batch", MAX_BATCH_LOGS);
+      return false;
+    }
+  }
+  if (paths->empty()) {
+    setup_error("No game log found in %.900s%s", words[0], count > 1 ? " and the other paths" : "");
+    return false;
+  }
+  return true;
+}
+
+// Each log's report name: ReportName of its path, followed by "-2", "-3",
+// ... when an earlier log took it. "index" is the batch's own page.
+static void assign_names(std::vector<BatchLog>& logs) {
+  std::set<std::string> taken = {"index"};
+  for (BatchLog& log : logs) {
+    char base[BATCH_NAME - 12];
+    ReportName(*Mem, log.path.c_str(), base, sizeof base);
+    snprintf(log.name, sizeof log.name, "%s", base);
+    for (int k = 2; taken.count(log.name) > 0; k++) snprintf(log.name, sizeof log.name, "%s-%d", base, k);
+    taken.insert(log.name);
+  }
+}
+
+// ---- the workers ----
+
+struct Worker {
+  pid_t pid;
+  int fd;  // the pipe of its result
+  int log;
+};
+
+static void fail(BatchLog* log, const char* what, const char* why) {
+  memset(&log->result, 0, sizeof log->result);
+  snprintf(log->result.reason, sizeof log->result.reason, "%s%s", what, why);
+}
+
+// Forks the worker of the log; FALSE, with the log failed, when that fails.
+static bool start_worker(BatchLog* logs, int index, const char* folder, Worker* worker) {
+  char work[sizeof Mem->output_directory];
+  snprintf(work, sizeof work, "%s/.batch-%d-%d", folder, (int)getpid(), index);
+  int fds[2];
+  if (pipe(fds) != 0) {
+    fail(&logs[index], "cannot start its worker: ", strerror(errno));
+    return false;
+  }
+  // Nothing buffered may be written twice.
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    fail(&logs[index], "cannot start its worker: ", strerror(errno));
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    RunBatchWorker(logs[index], folder, work, fds[1]);
+  }
+  close(fds[1]);
+  *worker = {pid, fds[0], index};
+  return true;
+}
+
+// Takes the ended worker's result (its pipe is readable: the record or the
+// end) and reaps it.
+static void finish_worker(const Worker& worker, BatchLog* log) {
+  BatchResult& result = log->result;
+  char* bytes = reinterpret_cast<char*>(&result);
+  size_t got = 0;
+  while (got < sizeof result) {
+    ssize_t n = read(worker.fd, bytes + got, sizeof result - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += (size_t)n;
+  }
+  close(worker.fd);
+  int status = 0;
+  while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got != sizeof result) {
+    char why[80] = "it ended without a result";
+    if (WIFSIGNALED(status)) snprintf(why, sizeof why, "signal %d (%s)", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    fail(log, "its worker ended: ", why);
+    return;
+  }
+  // The texts end within their fields, whatever came through.
+  result.reason[sizeof result.reason - 1] = '\0';
+  for (int s = 0; s < 2; s++) result.names[s][sizeof result.names[s] - 1] = '\0';
+}
+
+// ---- progress and the closing line ----
+
+static double seconds_since(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// "2.1 M", "350 k", "12".
+static void rate_text(double rate, char* text, size_t size) {
+  if (rate >= 1e6) {
+    snprintf(text, size, "%.1f M", rate / 1e6);
+  } else if (rate >= 1e3) {
+    snprintf(text, size, "%.0f k", rate / 1e3);
+  } else {
+    snprintf(text, size, "%.0f", rate);
+  }
+}
+
+struct Tally {
+  int done;
+  int failed;
+  long long frames;  // of the logs analysed
+};
+
+// The progress line, rewritten in place.
+static void show_progress(const Tally& tally, int count, double elapsed) {
+  char rate[24], left[24] = "?";
+  rate_text(elapsed > 0 ? (double)tally.frames / elapsed : 0, rate, sizeof rate);
+  if (tally.done > 0) {
+    int seconds = (int)(elapsed * (count - tally.done) / tally.done + 0.5);
+    snprintf(left, sizeof left, "%d:%02d", seconds / 60, seconds % 60);
+  }
+  fprintf(stderr, "\r%d of %d games, %d failed, %s frames/s, %s left\033[K", tally.done, count, tally.failed, rate,
+          left);
+}
+
+static void note_result(const BatchLog& log, bool progress, Tally* tally) {
+  tally->done++;
+  if (log.result.analysed) {
+    tally->frames += log.result.frames;
+    return;
+  }
+  tally->failed++;
+  // The one line of a failed log, on a line of its own.
+  if (progress) fputs("\r\033[K", stderr);
+  char line[1400];
+  snprintf(line, sizeof line, "%s: %s", log.path.c_str(), log.result.reason);
+  my_error(line);
+}
+
+static void closing_line(const Tally& tally, int count, double elapsed, const char* folder) {
+  char rate[24];
+  double seconds = elapsed > 0 ? elapsed : 1e-9;
+  rate_text((double)tally.frames / seconds, rate, sizeof rate);
+  printf("Analysed %d of %d logs in %.1f s (%.1f games/s, %s frames/s); reports in %s; %d failed\n",
+         count - tally.failed, count, elapsed, (count - tally.failed) / seconds, rate, folder, tally.failed);
+  fflush(stdout);
+}
+
+// ---- the batch ----
+
+// Runs every log through a worker, jobs at a time.
+static void run_workers(std::vector<BatchLog>& logs, const char* folder, int jobs, Tally* tally) {
+  const int count = (int)logs.size();
+  const bool progress = isatty(STDERR_FILENO) != 0;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::vector<Worker> running;
+  std::vector<pollfd> waiting;
+  running.reserve(jobs);
+  waiting.reserve(jobs);
+  int next = 0;
+  if (progress) show_progress(*tally, count, 0);
+  while (tally->done < count) {
+    while ((int)running.size() < jobs && next < count) {
+      Worker worker;
+      if (start_worker(logs.data(), next, folder, &worker)) {
+        running.push_back(worker);
+      } else {
+        note_result(logs[next], progress, tally);
+      }
+      next++;
+    }
+    if (running.empty()) continue;
+    waiting.clear();
+    for (const Worker& w : running) waiting.push_back({w.fd, POLLIN, 0});
+    // With a progress line the wait ends now and then to tell the time.
+    int ready = poll(waiting.data(), waiting.size(), progress ? 500 : -1);
+    if (ready < 0 && errno != EINTR) {
+      // Should poll ever fail, the first worker is waited for by reading.
+      waiting[0].revents = POLLIN;
+      ready = 1;
+    }
+    for (int i = (int)running.size() - 1; ready > 0 && i >= 0; i--) {
+      if (waiting[i].revents == 0) continue;
+      finish_worker(running[i], &logs[running[i].log]);
+      note_result(logs[running[i].log], progress, tally);
+      running.erase(running.begin() + i);
+    }
+    if (progress) show_progress(*tally, count, seconds_since(start));
+  }
+  if (progress) fputc('\n', stderr);
+}
+
+int AnalyzeLogBatch() {
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::vector<std::string> paths;
+  if (!collect_paths(*Mem, &paths)) return ES_Setup;
+
+  // The output folder without the '/' at its end ("." when empty).
+  char folder[sizeof Mem->output_directory];
+  snprintf(folder, sizeof folder, "%s", Mem->output_directory[0] != '\0' ? Mem->output_directory : ".");
+  for (size_t n = strlen(folder); n > 1 && folder[n - 1] == '/'; n--) folder[n - 1] = '\0';
+  // Room for the workers' private folders inside it.
+  if (strlen(folder) + 32 >= sizeof folder) {
+    setup_error("The output folder's path is too long for a batch: %.200s%s", folder, "");
+    return ES_Setup;
+  }
+  if (!MakeFolder(folder)) {
+    setup_error("Cannot make the output folder %.900s: %s", folder, strerror(errno));
+    return ES_Setup;
+  }
+
+  std::vector<BatchLog> logs(paths.size());
+  for (size_t i = 0; i < paths.size(); i++) logs[i].path = paths[i];
+  assign_names(logs);
+
+  long jobs = Mem->jobs > 0 ? Mem->jobs : sysconf(_SC_NPROCESSORS_ONLN);
+  if (jobs < 1) jobs = 1;
+  if (jobs > MAX_BATCH_JOBS) jobs = MAX_BATCH_JOBS;
+  if (jobs > (long)logs.size()) jobs = (long)logs.size();
+
+  Tally tally = {0, 0, 0};
+  run_workers(logs, folder, (int)jobs, &tally);
+  bool written = WriteBatchSummary(folder, logs.data(), (int)logs.size());
+  written = WriteBatchIndex(folder, logs.data(), (int)logs.size()) && written;
+  closing_line(tally, (int)logs.size(), seconds_since(start), folder);
+  int status = tally.failed < MAX_FAILED_STATUS ? tally.failed : MAX_FAILED_STATUS;
+  // The batch's own files missing is a failure even when every log went well.
+  if (!written && status == ES_Ok) status = ES_Setup;
+  return status;
+}

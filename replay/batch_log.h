@@ -1,0 +1,51 @@
+// One log of a batch: what the batch knows of it, and what its worker
+// process found and sends back.
+#ifndef REPLAY_BATCH_LOG_H
+#define REPLAY_BATCH_LOG_H
+
+#include <string>
+
+#include "coach/report.h"
+
+#define BATCH_NAME 200
+#define BATCH_REASON 240
+#define BATCH_TEAM_NAME 32
+
+// What a worker sends back through its pipe, in one write: the record is
+// far smaller than PIPE_BUF, so it arrives whole or not at all.
+struct BatchResult {
+  int analysed;                // TRUE: replayed to its end, report written
+  char reason[BATCH_REASON];   // why not, when not
+  int format;                  // LogFormat
+  int compressed;              // gzip
+  int frames;
+  int first_cycle, last_cycle;
+  int play_on_cycles;
+  char names[2][BATCH_TEAM_NAME];
+  SideFigures sides[2];  // their name pointers are null: see names
+  int penalties[2];      // -1 without a shoot-out
+  // Of the coach's kick detection against the log's count, for either
+  // side; -1 when the log does not count kicks or nothing was compared.
+  double kick_precision, kick_recall;
+};
+
+struct BatchLog {
+  std::string path;
+  char name[BATCH_NAME];  // of its report's files, unique in the batch
+  BatchResult result;
+};
+
+// Runs in the worker process: replays the log, moves its report to
+// FOLDER/NAME.json and .html, and writes the result to out_fd. Its own
+// report is first written into work_folder (a private folder inside
+// FOLDER), so no half-written report ever carries the final name.
+// Standard output goes to /dev/null; standard error to a scratch file
+// whose first "COACH ERROR" line is the reason of a failure. Never returns.
+[[noreturn]] void RunBatchWorker(const BatchLog& log, const char* folder, const char* work_folder, int out_fd);
+
+// The batch's files in the folder: summary.csv and index.html. FALSE, with
+// one error line, when one cannot be written.
+bool WriteBatchSummary(const char* folder, const BatchLog* logs, int count);
+bool WriteBatchIndex(const char* folder, const BatchLog* logs, int count);
+
+#endif

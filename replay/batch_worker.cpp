@@ -1,0 +1,141 @@
+// The worker process of a batch: one log, replayed by the program's own
+// replay (AnalyzeLogLoop) in the memory object it inherited from the
+// batch, its figures sent back in one fixed-size record.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "options/Memory.h"
+#include "replay/batch_log.h"
+#include "replay/logfile.h"
+#include "replay/loginput.h"
+
+// Points the descriptor at /dev/null.
+static void to_null(int fd) {
+  int null = open("/dev/null", O_WRONLY);
+  if (null < 0) return;
+  dup2(null, fd);
+  close(null);
+}
+
+// The log's format by its first bytes, as the replay will find it.
+static void detect_format(const char* path, BatchResult* result) {
+  static LogInput in;
+  result->format = LF_Unknown;
+  if (!OpenLogInput(&in, path)) return;
+  result->format = DetectLogFormat(in.data, FillLog(&in, 16));
+  result->compressed = in.gzip;
+  CloseLogInput(&in);
+}
+
+// The text after "COACH ERROR: " of the first such line in the captured
+// standard error; FALSE when there is none.
+static bool first_error(FILE* capture, char* reason, size_t size) {
+  static const char kMark[] = "COACH ERROR: ";
+  char line[512];
+  bool line_start = true;
+  rewind(capture);
+  while (fgets(line, sizeof line, capture) != nullptr) {
+    size_t length = strlen(line);
+    bool starts = line_start;
+    // A line longer than the buffer comes in pieces; only the first one
+    // begins a line.
+    line_start = length > 0 && line[length - 1] == '\n';
+    if (!starts || strncmp(line, kMark, sizeof kMark - 1) != 0) continue;
+    if (line_start) line[length - 1] = '\0';
+    CopyText(reason, size, line + sizeof kMark - 1);
+    return true;
+  }
+  return false;
+}
+
+static void fill_figures(BatchResult* result) {
+  const GameAnalysis& a = Mem->analysis;
+  result->frames = a.frames;
+  result->first_cycle = a.first_time;
+  result->last_cycle = a.last_time;
+  result->play_on_cycles = Mem->play_on_count;
+  for (int s = 0; s < 2; s++) {
+    GetSideFigures(*Mem, (TeamSide)s, &result->sides[s]);
+    snprintf(result->names[s], sizeof result->names[s], "%s", result->sides[s].name);
+    result->sides[s].name = nullptr;
+    result->penalties[s] = a.penalties[s];
+  }
+  result->kick_precision = a.kick_truth ? KickPrecision(a.detection[2]) : -1;
+  result->kick_recall = a.kick_truth ? KickRecall(a.detection[2]) : -1;
+}
+
+// Moves work/NAME.EXT to folder/TARGET.EXT; FALSE with the reason when not.
+static bool move_report(const char* work, const char* name, const char* folder, const char* target,
+                        const char* extension, BatchResult* result) {
+  char from[1024], to[1024];
+  snprintf(from, sizeof from, "%s/%s.%s", work, name, extension);
+  int n = snprintf(to, sizeof to, "%s/%s.%s", folder, target, extension);
+  if (n < 0 || (size_t)n >= sizeof to) {
+    snprintf(result->reason, sizeof result->reason, "the report's path is too long");
+    return false;
+  }
+  if (rename(from, to) == 0) return true;
+  snprintf(result->reason, sizeof result->reason, "cannot write the report %.200s: %s", to, strerror(errno));
+  unlink(from);
+  return false;
+}
+
+static void analyse(const BatchLog& log, const char* folder, const char* work, BatchResult* result) {
+  const char* path = log.path.c_str();
+  if (log.path.size() >= sizeof Mem->log_fn) {
+    snprintf(result->reason, sizeof result->reason, "its path is longer than %zu characters", sizeof Mem->log_fn - 1);
+    return;
+  }
+  detect_format(path, result);
+  CopyText(Mem->log_fn, sizeof Mem->log_fn, path);
+  CopyText(Mem->output_directory, sizeof Mem->output_directory, work);
+  int status = AnalyzeLogLoop();
+  // The replay named its report by the log's path.
+  char name[BATCH_NAME];
+  ReportName(*Mem, path, name, sizeof name);
+  if (status == ES_Ok && Mem->analysis.frames == 0) {
+    snprintf(result->reason, sizeof result->reason, "no frame in the log");
+  } else if (status == ES_Ok && move_report(work, name, folder, log.name, "json", result) &&
+             move_report(work, name, folder, log.name, "html", result)) {
+    result->analysed = TRUE;
+    fill_figures(result);
+  }
+  // What a failed replay left (a report of a damaged log) goes.
+  char leftover[1024];
+  snprintf(leftover, sizeof leftover, "%s/%s.json", work, name);
+  unlink(leftover);
+  snprintf(leftover, sizeof leftover, "%s/%s.html", work, name);
+  unlink(leftover);
+  rmdir(work);
+}
+
+void RunBatchWorker(const BatchLog& log, const char* folder, const char* work_folder, int out_fd) {
+  static BatchResult result;
+  memset(&result, 0, sizeof result);
+  // The replay's summary is not wanted; its errors are kept for the reason.
+  to_null(STDOUT_FILENO);
+  FILE* capture = tmpfile();
+  if (capture != nullptr) {
+    dup2(fileno(capture), STDERR_FILENO);
+  } else {
+    to_null(STDERR_FILENO);
+  }
+  analyse(log, folder, work_folder, &result);
+  fflush(stderr);
+  if (!result.analysed && result.reason[0] == '\0' &&
+      (capture == nullptr || !first_error(capture, result.reason, sizeof result.reason)))
+    snprintf(result.reason, sizeof result.reason, "the replay failed without saying why");
+  const char* bytes = reinterpret_cast<const char*>(&result);
+  size_t sent = 0;
+  while (sent < sizeof result) {
+    ssize_t n = write(out_fd, bytes + sent, sizeof result - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sent += (size_t)n;
+  }
+  _exit(0);
+}
