@@ -230,9 +230,6 @@ void write_goalkeeper_picture(FILE* out, const CoachInfo& coach, int records) {
               end.x + 0.8, end.y - 0.8, k.receiver);
     fputs("</g>\n", out);
   }
-  if (records == 0)
-    fputs("<text x=\"-52.5\" y=\"-35.3\" font-size=\"2\" fill=\"#fff\">No kick of the goalkeeper recorded.</text>\n",
-          out);
   fputs("</svg>\n", out);
 }
 
@@ -243,8 +240,10 @@ void write_region(FILE* out, const Rectangle& r, const char* fill, double opacit
   fprintf(out, "<g><title>%s</title><rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\" "
                "fill-opacity=\"%.2f\"/>",
           title, r.left, r.top, r.right - r.left, r.bottom - r.top, fill, opacity);
-  fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"2\" text-anchor=\"middle\" fill=\"%s\">%s</text></g>\n",
-          (r.left + r.right) / 2, (r.top + r.bottom) / 2 + 0.7, label_colour, label);
+  // Smaller letters in the narrow regions by the goals.
+  double size = fmin(2.0, (r.right - r.left) / 3.2);
+  fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\" text-anchor=\"middle\" fill=\"%s\">%s</text></g>\n",
+          (r.left + r.right) / 2, (r.top + r.bottom) / 2 + size / 3, size, label_colour, label);
 }
 
 const int kFirstFineRegion = 11;
@@ -402,7 +401,9 @@ void write_time_line(FILE* out, const CoachInfo& coach, const SideFigures f[2]) 
 
 // ---- tables ----
 
-void swatch(FILE* out, const char* colour) { fprintf(out, "<span class=\"sw\" style=\"background:%s\"></span>", colour); }
+void swatch(FILE* out, const char* colour) {
+  fprintf(out, "<span class=\"sw\" style=\"background:%s\"></span>", colour);
+}
 
 // A share as a percentage, or a dash when undefined (negative).
 void share_cell(FILE* out, double share) {
@@ -631,12 +632,14 @@ void write_goalkeeper(FILE* out, const CoachInfo& coach, const SideFigures f[2])
   // A record is complete once its hold has ended.
   int records = coach.num_goalie_kicks - (coach.goalie_holding ? 1 : 0);
   records = records < 0 ? 0 : records > MAX_GOALIE_KICKS ? MAX_GOALIE_KICKS : records;
-  if (records > 0)
-    fputs("<p>Circles: where he held the ball; discs: where he kicked it; lines: the ball's way until it would "
-          "stop; numbers: the receivers; large circles: the clusters of his kicks, by their number.</p>\n",
-          out);
+  if (records == 0) {
+    if (coach.goalie_known) fputs("<p class=\"note\">No kick of the goalkeeper recorded.</p>\n", out);
+    return;
+  }
+  fputs("<p>Circles: where he held the ball; discs: where he kicked it; lines: the ball's way until it would "
+        "stop; numbers: the receivers; large circles: the clusters of his kicks, by their number.</p>\n",
+        out);
   write_goalkeeper_picture(out, coach, records);
-  if (records == 0) return;
   fputs("<div class=\"row\">\n<table>\n<tr><th>cycle</th><th>held at</th><th>kicked from</th><th>velocity</th>"
         "<th>receiver</th><th>cluster</th></tr>\n",
         out);

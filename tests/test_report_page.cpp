@@ -83,13 +83,15 @@ struct PageLoad {
   bool shot_read = false;
 };
 
-// Chromium in its headless mode, as root without its sandbox; a profile of
-// its own for each load, so that tests may run side by side. timeout(1)
-// ends the whole browser, all its processes, when it hangs.
+// Chromium in its headless mode, without its sandbox (which root may not
+// have; the page runs no script), with a profile of its own for each load
+// so that tests may run side by side. timeout(1) ends the whole browser,
+// all its processes, when it hangs.
 PageLoad LoadPage(const std::string& html, const std::string& tag) {
   PageLoad load;
   std::string base = TestFilePath(tag);
-  std::string png = base + ".png", profile = base + ".profile", out = base + ".browser-out", err = base + ".browser-log";
+  std::string png = base + ".png", profile = base + ".profile";
+  std::string out = base + ".browser-out", err = base + ".browser-log";
   unlink(png.c_str());
   ChildProcess browser({"/usr/bin/timeout", "-k", "5", "60", kChromium, "--headless", "--no-sandbox", "--disable-gpu",
                         "--disable-dev-shm-usage", "--no-first-run", "--hide-scrollbars",
@@ -225,6 +227,7 @@ void CheckInBrowser(const std::string& html, const std::string& tag, const std::
   PageLoad load = LoadPage(html, tag);
   ASSERT_TRUE(load.ended) << "the browser did not end:\n" << load.log;
   ASSERT_TRUE(load.shot_read) << "no screenshot; browser exit " << load.exit_code << ":\n" << load.log;
+  EXPECT_EQ(load.exit_code, 0) << load.log;
   for (const std::string& line : ConsoleLines(load.log)) ADD_FAILURE() << "the browser's console: " << line;
   CheckShotPicture(load.shot, shots);
 }
