@@ -88,6 +88,7 @@ static const char kPageHead[] =
     "table{border-collapse:collapse}\n"
     "th,td{padding:.3em .7em;border-bottom:1px solid #ddd;text-align:left}\n"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+    "td.c{text-align:center;font-variant-numeric:tabular-nums}\n"
     "tr.failed td{color:#a00}\n"
     "</style>\n</head>\n<body>\n<h1>Match reports</h1>\n";
 
@@ -104,11 +105,11 @@ static void index_row(FILE* out, int number, const BatchLog& log) {
   }
   fputs("<td>", out);
   WriteHtmlText(out, r.names[0]);
-  fprintf(out, "</td><td class=\"n\">%d : %d", r.sides[0].score, r.sides[1].score);
+  fprintf(out, "</td><td class=\"c\">%d : %d", r.sides[0].score, r.sides[1].score);
   if (r.penalties[0] >= 0 && r.penalties[1] >= 0) fprintf(out, " (%d : %d)", r.penalties[0], r.penalties[1]);
   fputs("</td><td>", out);
   WriteHtmlText(out, r.names[1]);
-  fprintf(out, "</td><td class=\"n\">%.0f %% : %.0f %%</td><td class=\"n\">%d : %d</td><td><a href=\"",
+  fprintf(out, "</td><td class=\"c\">%.0f %% : %.0f %%</td><td class=\"c\">%d : %d</td><td><a href=\"",
           100 * r.sides[0].possession_share, 100 * r.sides[1].possession_share, r.sides[0].shots, r.sides[1].shots);
   WriteHtmlText(out, log.name);
   fputs(".html\">", out);
