@@ -39,7 +39,8 @@ bool IsLogBatch(const OptionInfo& options) {
   return options.log_fn[0] != '\0' && is_folder(options.log_fn);
 }
 
-static void setup_error(const char* format, const char* text, const char* reason) {
+// One error line of two texts; my_error's own forms cut at 99 characters.
+static void error_line(const char* format, const char* text, const char* reason) {
   char line[1200];
   snprintf(line, sizeof line, format, text, reason);
   my_error(line);
@@ -52,7 +53,7 @@ static void setup_error(const char* format, const char* text, const char* reason
 static bool list_folder(const char* folder, std::vector<std::string>* paths) {
   DIR* dir = opendir(folder);
   if (dir == nullptr) {
-    setup_error("Cannot read the folder %.900s: %s", folder, strerror(errno));
+    error_line("Cannot read the folder %.900s: %s", folder, strerror(errno));
     return false;
   }
   size_t length = strlen(folder);
@@ -88,7 +89,7 @@ static bool collect_paths(const OptionInfo& options, std::vector<std::string>* p
     }
   }
   if (paths->empty()) {
-    setup_error("No game log found in %.900s%s", words[0], count > 1 ? " and the other paths" : "");
+    error_line("No game log found in %.900s%s", words[0], count > 1 ? " and the other paths" : "");
     return false;
   }
   return true;
@@ -292,11 +293,11 @@ int AnalyzeLogBatch() {
   for (size_t n = strlen(folder); n > 1 && folder[n - 1] == '/'; n--) folder[n - 1] = '\0';
   // Room for the workers' private folders inside it.
   if (strlen(folder) + 32 >= sizeof folder) {
-    setup_error("The output folder's path is too long for a batch: %.200s%s", folder, "");
+    error_line("The output folder's path is too long for a batch: %.200s (%s)", folder, "at most 220 characters");
     return ES_Setup;
   }
   if (!MakeFolder(folder)) {
-    setup_error("Cannot make the output folder %.900s: %s", folder, strerror(errno));
+    error_line("Cannot make the output folder %.900s: %s", folder, strerror(errno));
     return ES_Setup;
   }
 
