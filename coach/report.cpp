@@ -33,6 +33,12 @@ void WriteHtmlText(FILE* out, const char* text) {
   }
 }
 
+int ModeNameSide(const char* name) {
+  size_t n = strlen(name);
+  if (n < 3 || name[n - 2] != '_') return -1;
+  return name[n - 1] == 'l' ? 0 : name[n - 1] == 'r' ? 1 : -1;
+}
+
 double KickPrecision(const KickScore& score) {
   return score.detected > 0 ? (double)score.matched / score.detected : -1;
 }

@@ -25,6 +25,9 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// The side of a play mode's name: 0 for one that ends in "_l", 1 for "_r",
+// -1 for a mode of no side.
+int ModeNameSide(const char* name);
 // precision and recall of a kick score; -1 when undefined.
 double KickPrecision(const KickScore& score);
 double KickRecall(const KickScore& score);

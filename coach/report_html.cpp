@@ -44,13 +44,6 @@ double fit(double v) {
   return v < -999 ? -999 : v > 999 ? 999 : v;
 }
 
-// A play mode of one side ends in "_l" or "_r": 0 or 1, else -1.
-int mode_side(const char* name) {
-  size_t n = strlen(name);
-  if (n < 3 || name[n - 2] != '_') return -1;
-  return name[n - 1] == 'l' ? 0 : name[n - 1] == 'r' ? 1 : -1;
-}
-
 // Where the ball's path from pos along vel leaves the box |x| <= half_x,
 // |y| <= half_y; pos itself when the ball does not move or is outside.
 Vector path_exit(Vector pos, Vector vel, double half_x, double half_y) {
@@ -313,7 +306,7 @@ double time_x(const TimeAxis& axis, int time) {
 
 const char* band_colour(int mode) {
   if (mode == PM_Play_On) return kPlayOnLight;
-  int s = mode_side(PlayModeName(mode));
+  int s = ModeNameSide(PlayModeName(mode));
   return kSideLight[s >= 0 ? s : 2];
 }
 
@@ -514,7 +507,7 @@ void write_set_pieces(FILE* out, const GameAnalysis& a, const SideFigures f[2]) 
   int rows = 0;
   for (int m = 1; m < PM_No_Mode_End; m++) {
     const char* name = PlayModeName(m);
-    if (mode_side(name) != 0) continue;
+    if (ModeNameSide(name) != 0) continue;
     char bare[40], right[44];
     int length = (int)strlen(name) - 2;
     snprintf(bare, sizeof bare, "%.*s", length, name);
@@ -529,7 +522,7 @@ void write_set_pieces(FILE* out, const GameAnalysis& a, const SideFigures f[2]) 
   fputs("</table>\n<table>\n<tr><th class=\"t\">mode of neither side</th><th>times begun</th></tr>\n", out);
   for (int m = 1; m < PM_No_Mode_End; m++) {
     const char* name = PlayModeName(m);
-    if (a.mode_count[m] > 0 && mode_side(name) < 0)
+    if (a.mode_count[m] > 0 && ModeNameSide(name) < 0)
       fprintf(out, "<tr><td class=\"t\">%s</td><td>%d</td></tr>\n", name, a.mode_count[m]);
   }
   fputs("</table>\n</div>\n", out);

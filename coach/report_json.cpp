@@ -252,25 +252,18 @@ void write_goalkeeper(Json& j, const CoachInfo& coach) {
   close(j, '}');
 }
 
-// A play mode of one side ends in "_l" or "_r".
-int side_of_mode(const char* name) {
-  size_t n = strlen(name);
-  if (n < 3 || name[n - 2] != '_') return -1;
-  return name[n - 1] == 'l' ? 0 : name[n - 1] == 'r' ? 1 : -1;
-}
-
 void write_play_modes(Json& j, const GameAnalysis& a) {
   open(j, "play_modes", '{');
   open(j, "counts", '{');
   for (int m = 1; m < PM_No_Mode_End; m++)
-    if (a.mode_count[m] > 0 && side_of_mode(PlayModeName(m)) < 0) integer(j, PlayModeName(m), a.mode_count[m]);
+    if (a.mode_count[m] > 0 && ModeNameSide(PlayModeName(m)) < 0) integer(j, PlayModeName(m), a.mode_count[m]);
   close(j, '}');
   open(j, "by_side", '{');
   for (int s = 0; s < 2; s++) {
     open(j, kSides[s], '{');
     for (int m = 1; m < PM_No_Mode_End; m++) {
       const char* name = PlayModeName(m);
-      if (a.mode_count[m] == 0 || side_of_mode(name) != s) continue;
+      if (a.mode_count[m] == 0 || ModeNameSide(name) != s) continue;
       char bare[40];
       snprintf(bare, sizeof bare, "%.*s", (int)strlen(name) - 2, name);
       integer(j, bare, a.mode_count[m]);

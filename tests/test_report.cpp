@@ -271,7 +271,9 @@ TEST(Report, StandinMatchAsScripted) {
         int want = it == script.kicks.end() ? 0 : it->second.second - it->second.first;
         script_kicks += want;
         report_kicks += (int)Int(p["kicks"]);
-        if (from_log) EXPECT_EQ(Int(p["kicks"]), want) << sides[s] << " " << Int(p["number"]);
+        if (from_log) {
+          EXPECT_EQ(Int(p["kicks"]), want) << sides[s] << " " << Int(p["number"]);
+        }
       }
       double share = (double)script.possession[s] / (script.possession[0] + script.possession[1]);
       EXPECT_NEAR(Num(report["teams"][sides[s]]["possession"]["share"]), share, from_log ? 0.02 : 0.05);
