@@ -21,6 +21,18 @@ Bool alphanum2longlong(const char* text, unsigned long long* out);
 // Writes the payload (4 characters per player present) into out, cut at a
 // group boundary so that it fits outsize bytes with its terminating zero.
 void EncodeWorldState(char* out, size_t outsize);
+#define WORLD_STATE_GROUP 4
+// One player's group: x and y in metres in the frame of a team that plays
+// to positive x, team 0 for the coach's own, 1 for the opponents; out gets
+// the four characters and a terminating zero.
+void EncodeWorldStateGroup(float x, float y, int number, int team, char* out);
+struct WorldStateGroup {
+  int team;    // 0 own, 1 opponents
+  int number;  // 1 to 11
+  double x, y;
+};
+// Reads the four characters at group; FALSE when they are no group.
+bool DecodeWorldStateGroup(const char* group, WorldStateGroup* out);
 void add_info(unsigned long long* acc, unsigned long radix, long value);
 unsigned long get_info(unsigned long long* acc, unsigned long radix);
 int encode_confidence(float value, int kind);

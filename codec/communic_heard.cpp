@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codec/communic.h"
+#include "codec/teamside.h"
 #include "options/Memory.h"
 
 // Uniform numbers that a status report may carry.
@@ -34,17 +35,17 @@ int parse_received_message2002(char* text) {
 }
 
 void parse_world_status2002(int number, char* payload) {
-  unsigned long long value;
-  // A character outside the say alphabet drops the whole report.
-  if (!alphanum2longlong(payload, &value)) return;
-  if (value % 8 != 0) return;  // not a status report
+  StatusLevels levels;
+  // A character outside the say alphabet, or a kind other than a status
+  // report, drops the whole report.
+  if (!DecodeStatus(payload, strlen(payload), &levels)) return;
   if (number < FIRST_NUMBER || number > LAST_NUMBER) return;
   // A report heard within two cycles after the server changed the player
   // may have been written before the change, about the player who left.
   int changed_at = Mem->changed_at[number];
   if (changed_at >= 0 && (long long)Mem->GetTime() - changed_at <= 2) return;
-  Mem->recovery[number] = (float)((double)((value >> 7) % 11) / 11.0 * 0.5 + 0.5);
-  Mem->stamina[number] = (float)((double)((value >> 3) % 16) * 0.0625 * Mem->stamina_max);
+  Mem->recovery[number] = (float)RecoveryOfLevel(levels.recovery);
+  Mem->stamina[number] = (float)StaminaOfLevel(levels.stamina, Mem->stamina_max);
 }
 
 // ---- the older layout with a sender check ----

@@ -6,8 +6,6 @@
 #include "codec/communic.h"
 #include "options/Memory.h"
 
-#define GROUP_LENGTH 4
-
 // Radixes of the fields of one group, most significant first.
 static const unsigned long X_RADIX = 550;
 static const unsigned long Y_RADIX = 300;
@@ -42,22 +40,34 @@ static long scale_coordinate(float coord, double half, double units) {
   return truncate_bounded((double)coord / half * units + 0.5) + (long)units;
 }
 
-static void encode_group(const PlayerInfo* player, bool mirror, int team, char* out) {
-  float x = mirror ? -player->pos.x : player->pos.x;
-  float y = mirror ? -player->pos.y : player->pos.y;
+void EncodeWorldStateGroup(float x, float y, int number, int team, char* out) {
   unsigned long long acc = 0;
   add_info(&acc, X_RADIX, scale_coordinate(x, 54, 225));
   add_info(&acc, Y_RADIX, scale_coordinate(y, 35, 150));
-  add_info(&acc, NUMBER_RADIX, player->number - 1);
+  add_info(&acc, NUMBER_RADIX, number - 1);
   add_info(&acc, TEAM_RADIX, team);
 
   char digits[12];
   long2alphanum(acc, digits);
   size_t length = strlen(digits);
-  size_t pad = GROUP_LENGTH - length;
+  size_t pad = WORLD_STATE_GROUP - length;
   memset(out, 'a', pad);
   memcpy(out + pad, digits, length);
-  out[GROUP_LENGTH] = '\0';
+  out[WORLD_STATE_GROUP] = '\0';
+}
+
+bool DecodeWorldStateGroup(const char* group, WorldStateGroup* out) {
+  char digits[WORLD_STATE_GROUP + 1];
+  memcpy(digits, group, WORLD_STATE_GROUP);
+  digits[WORLD_STATE_GROUP] = '\0';
+  unsigned long long acc;
+  // Four digits reach past the largest group: such a value is no group.
+  if (!alphanum2longlong(digits, &acc) || acc >= X_RADIX * Y_RADIX * NUMBER_RADIX * TEAM_RADIX) return false;
+  out->team = (int)get_info(&acc, TEAM_RADIX);
+  out->number = (int)get_info(&acc, NUMBER_RADIX) + 1;
+  out->y = ((double)get_info(&acc, Y_RADIX) - 150) * 35 / 150;
+  out->x = ((double)get_info(&acc, X_RADIX) - 225) * 54 / 225;
+  return true;
 }
 
 void EncodeWorldState(char* out, size_t outsize) {
@@ -72,9 +82,11 @@ void EncodeWorldState(char* out, size_t outsize) {
       PlayerInfo* player = Mem->GetPlayer(sides[team], n);
       // A player sent off is no longer on the field.
       if (player == nullptr || Mem->SentOff(sides[team], n)) continue;
-      if (used + GROUP_LENGTH >= outsize) return;
-      encode_group(player, mirror, team, out + used);
-      used += GROUP_LENGTH;
+      if (used + WORLD_STATE_GROUP >= outsize) return;
+      float x = mirror ? -player->pos.x : player->pos.x;
+      float y = mirror ? -player->pos.y : player->pos.y;
+      EncodeWorldStateGroup(x, y, player->number, team, out + used);
+      used += WORLD_STATE_GROUP;
     }
   }
 }
