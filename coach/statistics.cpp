@@ -8,10 +8,9 @@
 static const double FREE_MOTION_DECAY = 0.95;
 static const double FREE_MOTION_TOLERANCE = 0.2;
 
-static void count_in_regions(CoachInfo* coach, int table[NUM_REGIONS][3], int column) {
-  for (int i = 0; i < NUM_REGIONS; i++) {
-    if (coach->regions[i].IsWithin(coach->ball_pos)) table[i][column]++;
-  }
+// Adds one in the column of every region that holds the ball.
+static void count_in_regions(const bool inside[NUM_REGIONS], int table[NUM_REGIONS][3], int column) {
+  for (int i = 0; i < NUM_REGIONS; i++) table[i][column] += inside[i];
 }
 
 void CoachInfo::Calculate_Statistics() {
@@ -23,8 +22,10 @@ void CoachInfo::Calculate_Statistics() {
   } else if (team_with_ball != TS_Both) {
     their_possession_count++;
   }
-  count_in_regions(this, region_stats, 0);
-  count_in_regions(this, region_stats, prev_closest_team);
+  bool inside[NUM_REGIONS];
+  for (int i = 0; i < NUM_REGIONS; i++) inside[i] = regions[i].IsWithin(ball_pos);
+  count_in_regions(inside, region_stats, 0);
+  count_in_regions(inside, region_stats, prev_closest_team);
 
   bool motion_changed =
       std::fabs(ball_vel.x - prev_ball_vel.x * FREE_MOTION_DECAY) > FREE_MOTION_TOLERANCE ||
@@ -42,9 +43,9 @@ void CoachInfo::Calculate_Statistics() {
   // Only the numbers tell whether the nearest player changed.
   if (closest_number != prev_closest_number) {
     if (closest_team == prev_closest_team) {
-      count_in_regions(this, region_passes, prev_closest_team);
+      count_in_regions(inside, region_passes, prev_closest_team);
     } else {
-      count_in_regions(this, region_losses, prev_closest_team);
+      count_in_regions(inside, region_losses, prev_closest_team);
     }
   }
   prev_closest_number = closest_number;

@@ -93,7 +93,7 @@ static void ReadSight(char* text, PositionInfo* memory, bool bare_names) {
     if (kind == 'b') {
       if (!ReadBall(&cursor, memory)) return;
     } else if (kind == 'p') {
-      bool bare = bare_names || strncmp(cursor, "player", 6) == 0;
+      bool bare = bare_names || (cursor[1] == 'l' && strncmp(cursor, "player", 6) == 0);
       if (!ReadPlayer(&cursor, bare, memory)) return;
     } else {
       // Past the end of the object's name.

@@ -103,6 +103,67 @@ TEST(GetDouble, ReadsNumbersWithFractionAndExponent) {
   }
 }
 
+// The scanner's rules spelled out plainly, one character at a time, for
+// numbers without an exponent: the integer part accumulated in double and
+// rounded to float at every step, each fraction digit added in single
+// precision as d / 10^k with 10^k built by single-precision products, a
+// '-' anywhere making the number negative, a second '.' ignored.
+float PlainFloat(const char* p, const char** stop) {
+  while (!(isdigit((unsigned char)*p) || *p == '-' || *p == '.') && *p != '\0') p++;
+  float value = 0, divisor = 1;
+  bool fraction = false, negative = false;
+  int digits = 0;
+  for (; *p != '\0' && !strchr(" \t\n),", *p); p++) {
+    if (*p == '-') {
+      negative = true;
+    } else if (*p == '.') {
+      fraction = true;
+    } else if (isdigit((unsigned char)*p)) {
+      if (fraction) {
+        divisor = divisor * 10;
+        value = value + (float)(*p - '0') / divisor;
+      } else {
+        double next = (double)value * 10 + (*p - '0');
+        value = ++digits < 38 ? (float)next : (float)std::fmin(next, FLT_MAX);
+      }
+    } else {
+      break;
+    }
+  }
+  *stop = p;
+  return negative ? -value : value;
+}
+
+// Every number a server writes, and many it does not, read bit for bit as
+// the plain rules read them, with the cursor where they leave it.
+TEST(GetFloat, EveryFormReadsAsThePlainRules) {
+  std::vector<std::string> texts = {"0", "-0", ".", "-", "-.", "7.", ".5", "12.75", "-52.5", "1234567", "12345678",
+                                    "123456789.123", "0.1234567890123456", "0.12345678901234567", "1.2.3", "1-2",
+                                    "--3", "3-", "9999999.9999999", "16777217", "0.000001", "-0.0000001"};
+  unsigned seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int i = 0; i < 200000; i++) {
+    std::string t;
+    if (next() % 4 == 0) t += '-';
+    int whole = (int)(next() % 10), places = (int)(next() % 20);
+    for (int k = 0; k < whole; k++) t += (char)('0' + next() % 10);
+    if (places > 1 || next() % 2) t += '.';
+    for (int k = 0; k < places; k++) t += (char)('0' + next() % 10);
+    texts.push_back(t);
+  }
+  const char* const ends[] = {" ", ")", ",", "\n", "", "x", "(", "e"};
+  for (size_t i = 0; i < texts.size(); i++) {
+    std::string text = texts[i] + ends[i % 8];
+    std::vector<char> copy = copy_of(text);
+    const char* stop;
+    float want = PlainFloat(copy.data(), &stop);
+    char* cursor = copy.data();
+    float got = get_float(&cursor);
+    ASSERT_EQ(memcmp(&got, &want, sizeof got), 0) << text << ": " << got << " " << want;
+    ASSERT_EQ(cursor, stop) << text;
+  }
+}
+
 TEST(GetFloat, OutOfRangeValuesSaturate) {
   std::string huge = "1" + std::string(60, '0') + " ";
   std::vector<char> text = copy_of(huge);

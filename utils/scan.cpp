@@ -34,6 +34,8 @@ static inline unsigned char char_class(char c) { return kClass.of[(unsigned char
 static inline bool is_digit(char c) { return char_class(c) & CC_DIGIT; }
 static inline bool is_letter(char c) { return char_class(c) & CC_LETTER; }
 static inline bool ends_number(char c) { return char_class(c) & CC_END; }
+// The digit's value, or 10 and more for a character that is no digit.
+static inline unsigned digit_of(char c) { return (unsigned)(unsigned char)c - '0'; }
 
 // The fraction digits of get_float: d / 10^k, with 10^k built by repeated
 // single-precision multiplication as the scanner's loop builds its
@@ -72,9 +74,21 @@ static char* scan_exponent(char* p, int* exp) {
   return q;
 }
 
+// pow(10, e) for every exponent that scan_exponent gives, computed once
+// with pow itself, so that a lookup gives the very same double.
+#define EXPONENT_LIMIT 400
+struct PowerTable {
+  double of[2 * EXPONENT_LIMIT + 1];
+  PowerTable() {
+    for (int e = -EXPONENT_LIMIT; e <= EXPONENT_LIMIT; e++) of[e + EXPONENT_LIMIT] = pow(10.0, e);
+  }
+};
+static const PowerTable kPowers;
+
 static double apply_exponent(double value, int exp) {
   if (exp == 0 || value == 0) return value;
-  return value * pow(10.0, exp);
+  if (exp < -EXPONENT_LIMIT || exp > EXPONENT_LIMIT) return value * pow(10.0, exp);
+  return value * kPowers.of[exp + EXPONENT_LIMIT];
 }
 
 // A number ends at a terminator, after an exponent part, or at any other
@@ -83,6 +97,15 @@ static double apply_exponent(double value, int exp) {
 int get_int(char** cursor) {
   char* p = *cursor;
   while (!(char_class(*p) & (CC_DIGIT | CC_MINUS)) && *p != '\0') p++;
+  // The common form first: [-]DIGITS, at most 9 of them, then a terminator.
+  char* q = p + (*p == '-');
+  char* first = q;
+  int whole = 0;
+  for (unsigned d; q - first < 9 && (d = digit_of(*q)) < 10; q++) whole = whole * 10 + (int)d;
+  if (ends_number(*q)) {
+    *cursor = q;
+    return *p == '-' ? -whole : whole;
+  }
   long long value = 0;
   bool negative = false;
   for (; !ends_number(*p); p++) {
@@ -102,9 +125,8 @@ int get_int(char** cursor) {
 
 // The integer part is accumulated in double and rounded to float at every
 // step, the fraction in single precision; the exponent applies in double.
-float get_float(char** cursor) {
-  char* p = *cursor;
-  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
+// p is on the number's first character.
+static float get_float_general(char* p, char** cursor) {
   float value = 0;
   float divisor = 1;
   int places = -1;  // fraction digits read; -1 while in the integer part
@@ -140,6 +162,34 @@ float get_float(char** cursor) {
   return negative ? -result : result;
 }
 
+// The form of nearly every number a server sends, [-]DIGITS[.DIGITS] with
+// at most 7 integer digits and 16 fraction digits, read in one pass: up to
+// 7 digits the integer part is exact in a float, so it may be accumulated
+// as an integer; the fraction is added digit by digit as the general
+// reader adds it. Anything else goes to the general reader.
+float get_float(char** cursor) {
+  char* p = *cursor;
+  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
+  char* q = p;
+  bool negative = *q == '-';
+  if (negative) q++;
+  unsigned whole = 0;
+  char* first = q;
+  for (unsigned d; q - first < 7 && (d = digit_of(*q)) < 10; q++) whole = whole * 10 + d;
+  float value = (float)whole;
+  if (*q == '.') {
+    q++;
+    for (int places = 1; places <= FRACTION_PLACES; places++, q++) {
+      unsigned d = digit_of(*q);
+      if (d >= 10) break;
+      value = value + kFraction.digit[places][d];
+    }
+  }
+  if (!ends_number(*q)) return get_float_general(p, cursor);
+  *cursor = q;
+  return negative ? -value : value;
+}
+
 double get_double(char** cursor) {
   char* p = *cursor;
   while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
@@ -173,9 +223,6 @@ double get_double(char** cursor) {
 // Powers of ten that a double holds exactly.
 static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The digit's value, or 10 and more for a character that is no digit.
-static inline unsigned digit_of(char c) { return (unsigned)(unsigned char)c - '0'; }
 
 bool scan_real(char** cursor, double* out) {
   char* p = *cursor;

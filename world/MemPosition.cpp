@@ -1,8 +1,8 @@
 #include "world/MemPosition.h"
 
+#include <cctype>
 #include <cstdio>
 #include <new>
-#include <strings.h>
 
 int CycleInfo::players_per_side = 0;
 
@@ -147,7 +147,13 @@ void PositionInfo::SetPlayerInfo(TeamSide side, int number, Vector pos, Vector v
 // Team names are compared on the part that fits a name field, so a name
 // that was cut when it was stored still matches itself.
 static bool SameTeamName(const char* team, const char* stored, size_t capacity) {
-  return strncasecmp(team, stored, capacity - 1) == 0;
+  // Letter case aside; most names differ at their first letters.
+  for (size_t i = 0; i + 1 < capacity; i++) {
+    unsigned char a = (unsigned char)team[i], b = (unsigned char)stored[i];
+    if (a != b && tolower(a) != tolower(b)) return false;
+    if (a == '\0') return true;
+  }
+  return true;
 }
 
 TeamSide PositionInfo::SetPlayerInfo(const char* team, int number, Vector pos, Vector vel, float body_angle,

@@ -1,0 +1,95 @@
+// The coach on a whole real game of today's server (tests/fixtures/match.log:
+// every message it received in 1200 cycles of protocol 19), fed in order
+// through the session's datagram step, so that kicks, possession changes,
+// stoppages, world-state broadcasts and substitutions happen as they did.
+// Each sight is timed on its own, commands sent included: the median and
+// the 99th percentile per sight are the figures. The commands go over
+// loopback to a socket in the server's place that never reads them.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "session/netif.h"
+#include "session/session.h"
+
+namespace {
+
+// The messages of the log: each is followed by two empty lines.
+const std::vector<std::string>& Messages() {
+  static std::vector<std::string> messages;
+  if (messages.empty()) {
+    std::ifstream in(FIXTURES_DIR "/match.log");
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) messages.push_back(line);
+  }
+  return messages;
+}
+
+// A UDP socket on loopback in the server's place; its port.
+int ServerPort() {
+  static int port = 0;
+  if (port != 0) return port;
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || bind(fd, (sockaddr*)&address, sizeof address) != 0 ||
+      getsockname(fd, (sockaddr*)&address, &size) != 0)
+    return -1;
+  port = ntohs(address.sin_port);
+  return port;
+}
+
+double Percentile(std::vector<double>& values, double p) {
+  if (values.empty()) return 0;
+  size_t k = (size_t)(p * (double)(values.size() - 1));
+  std::nth_element(values.begin(), values.begin() + (long)k, values.end());
+  return values[k];
+}
+
+void BM_RealMatchThroughDatagramStep(benchmark::State& state) {
+  const std::vector<std::string>& messages = Messages();
+  if (messages.empty()) {
+    state.SkipWithError("tests/fixtures/match.log missing");
+    return;
+  }
+  static char buffer[RECV_BUFSIZE];
+  std::vector<double> sight_ns;
+  sight_ns.reserve(messages.size() * 64);
+  long long sights = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuietCoach();
+    if (sock.socket_fd >= 0) close_connection(&sock);
+    sock = init_connection("127.0.0.1", ServerPort());
+    state.ResumeTiming();
+    for (const std::string& message : messages) {
+      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+      memcpy(buffer, message.data(), length);
+      buffer[length] = '\0';
+      auto start = std::chrono::steady_clock::now();
+      SenseType kind = handle_datagram(buffer);
+      auto end = std::chrono::steady_clock::now();
+      if (kind != ST_Sight) continue;
+      sights++;
+      sight_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+    }
+  }
+  state.SetItemsProcessed(sights);
+  state.counters["sight_median_us"] = Percentile(sight_ns, 0.5) / 1000;
+  state.counters["sight_p99_us"] = Percentile(sight_ns, 0.99) / 1000;
+}
+BENCHMARK(BM_RealMatchThroughDatagramStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
