@@ -103,6 +103,7 @@ void CoachInfo::Initialize_Regions() {
   for (int i = 0; i < NUM_REGIONS; i++) {
     regions[i] = Rectangle(bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3]);
   }
+  BuildRegionGrid(regions, NUM_REGIONS, &region_grid);
 }
 
 void CoachInfo::Initialize_Statistics() {

@@ -18,6 +18,19 @@
 #define CARD_YELLOW 1
 #define CARD_RED 2
 
+// Which of the field regions hold a point, by the point's place among the
+// regions' distinct borders: the comparisons of Rectangle::IsWithin, made
+// once per border instead of once per region. Bit i stands for region i.
+struct RegionGrid {
+  int nx, ny;  // distinct borders, rising
+  float xs[2 * NUM_REGIONS], ys[2 * NUM_REGIONS];
+  // By the number of borders below the coordinate, and whether the next
+  // one equals it: the regions whose range holds it.
+  unsigned long long x_regions[2 * NUM_REGIONS + 1][2], y_regions[2 * NUM_REGIONS + 1][2];
+};
+void BuildRegionGrid(const Rectangle* regions, int count, RegionGrid* grid);
+unsigned long long RegionsHolding(const RegionGrid& grid, Vector point);
+
 // One recorded kick of the opponents' goalkeeper.
 struct GoalieKickInfo {
   Vector kick_pos;
@@ -39,6 +52,7 @@ struct KickClusterInfo {
 class CoachInfo : public PositionInfo {
 public:
   Rectangle regions[NUM_REGIONS];
+  RegionGrid region_grid;  // built from regions
   int cur_time;
   int prev_time;
   PlayMode cur_play_mode;

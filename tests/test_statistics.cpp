@@ -155,3 +155,29 @@ TEST_F(Statistics, FirstCycleWithAChangedMotionLooksBackAtNoCycle) {
   EXPECT_EQ(1, Mem->prev_closest_team);
   EXPECT_EQ(0, Total(Mem->region_passes) + Total(Mem->region_losses));
 }
+
+namespace {
+
+// The regions found from their borders are those whose rectangle holds
+// the point, on every border and corner of the grid, between and beyond
+// them, and for coordinates that are no numbers.
+TEST_F(Statistics, RegionsFromTheirBordersAreThoseThatHoldThePoint) {
+  std::vector<float> xs = {-60, -53, NAN, -0.0f, 0.0f, 1e30f};
+  std::vector<float> ys = {-40, NAN, -0.0f, 1e-30f};
+  for (const Rectangle& r : Mem->regions) {
+    for (float x : {r.left, r.right}) xs.insert(xs.end(), {x, std::nextafter(x, -100.0f), std::nextafter(x, 100.0f)});
+    for (float y : {r.top, r.bottom}) ys.insert(ys.end(), {y, std::nextafter(y, -100.0f), std::nextafter(y, 100.0f)});
+  }
+  for (float x = -55; x <= 55; x += 0.7f) xs.push_back(x);
+  for (float y = -36; y <= 36; y += 0.7f) ys.push_back(y);
+  for (float x : xs) {
+    for (float y : ys) {
+      unsigned long long want = 0;
+      for (int i = 0; i < NUM_REGIONS; i++)
+        if (Mem->regions[i].IsWithin(Vector(x, y))) want |= 1ULL << i;
+      ASSERT_EQ(RegionsHolding(Mem->region_grid, Vector(x, y)), want) << x << " " << y;
+    }
+  }
+}
+
+}  // namespace

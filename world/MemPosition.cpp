@@ -1,6 +1,5 @@
 #include "world/MemPosition.h"
 
-#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -146,11 +145,14 @@ void PositionInfo::SetPlayerInfo(TeamSide side, int number, Vector pos, Vector v
 
 // Team names are compared on the part that fits a name field, so a name
 // that was cut when it was stored still matches itself.
+// Letter case aside (the coach runs in the C locale, where only A to Z
+// have other cases); most names differ at their first letters.
+static inline unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + 32) : c; }
+
 static bool SameTeamName(const char* team, const char* stored, size_t capacity) {
-  // Letter case aside; most names differ at their first letters.
   for (size_t i = 0; i + 1 < capacity; i++) {
     unsigned char a = (unsigned char)team[i], b = (unsigned char)stored[i];
-    if (a != b && tolower(a) != tolower(b)) return false;
+    if (a != b && lower(a) != lower(b)) return false;
     if (a == '\0') return true;
   }
   return true;
