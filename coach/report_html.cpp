@@ -449,15 +449,21 @@ void write_teams(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   fputs("</table>\n", out);
 }
 
+// The heading of a list of records and a note when it is empty or holds
+// only the first of them; FALSE when it is empty.
+bool list_heading(FILE* out, const char* title, int count, int recorded, const char* none, const char* what) {
+  fprintf(out, "<h2>%s</h2>\n", title);
+  if (count == 0) {
+    fprintf(out, "<p class=\"note\">%s</p>\n", none);
+    return false;
+  }
+  if (count > recorded) fprintf(out, "<p class=\"note\">%d %s; the first %d are recorded.</p>\n", count, what, recorded);
+  return true;
+}
+
 void write_shot_table(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   const GameAnalysis& a = coach.analysis;
-  fputs("<h2>Shots</h2>\n", out);
-  if (a.num_shots == 0) {
-    fputs("<p class=\"note\">No shot.</p>\n", out);
-    return;
-  }
-  if (a.num_shots > MAX_SHOTS)
-    fprintf(out, "<p class=\"note\">%d shots; the first %d are recorded.</p>\n", a.num_shots, MAX_SHOTS);
+  if (!list_heading(out, "Shots", a.num_shots, MAX_SHOTS, "No shot.", "shots")) return;
   fputs("<table>\n<tr><th>cycle</th><th class=\"t\">team</th><th>player</th><th>from x</th><th>from y</th>"
         "<th>speed</th><th class=\"t\">at the goal</th><th class=\"t\">goal followed</th></tr>\n",
         out);
@@ -530,13 +536,8 @@ void write_set_pieces(FILE* out, const GameAnalysis& a, const SideFigures f[2]) 
 
 void write_events(FILE* out, const GameAnalysis& a, const SideFigures f[2]) {
   static const char* const kKinds[] = {"goal", "yellow card", "red card", "substitution"};
-  fputs("<h2>Events</h2>\n", out);
-  if (a.num_events == 0) {
-    fputs("<p class=\"note\">No goal, card or substitution.</p>\n", out);
+  if (!list_heading(out, "Events", a.num_events, MAX_MATCH_EVENTS, "No goal, card or substitution.", "events"))
     return;
-  }
-  if (a.num_events > MAX_MATCH_EVENTS)
-    fprintf(out, "<p class=\"note\">%d events; the first %d are recorded.</p>\n", a.num_events, MAX_MATCH_EVENTS);
   fputs("<table>\n<tr><th>cycle</th><th class=\"t\">event</th><th class=\"t\">team</th><th>player</th>"
         "<th class=\"t\"></th></tr>\n",
         out);

@@ -43,25 +43,18 @@ void integer(Json& j, const char* name, int value) {
   fprintf(j.out, "%d", value);
 }
 
-// A number, or null for a value that is no number.
-void number(Json& j, const char* name, double value) {
+// A number in the given format, or null for a value that is no number.
+void number(Json& j, const char* name, double value, const char* format = "%.4g") {
   key(j, name);
   if (std::isfinite(value)) {
-    fprintf(j.out, "%.4g", value);
+    fprintf(j.out, format, value);
   } else {
     fputs("null", j.out);
   }
 }
 
 // A place or a velocity: two decimals are a centimetre.
-void coordinate(Json& j, const char* name, double value) {
-  key(j, name);
-  if (std::isfinite(value)) {
-    fprintf(j.out, "%.2f", value);
-  } else {
-    fputs("null", j.out);
-  }
-}
+void coordinate(Json& j, const char* name, double value) { number(j, name, value, "%.2f"); }
 
 void point(Json& j, const char* name, Vector v) {
   open(j, name, '{');
