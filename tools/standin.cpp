@@ -13,7 +13,9 @@
 // its own; it shares no code with the coach. On request it also tests the
 // coach with faults: garbage and oversized datagrams from the session's
 // port, a flood or a stranger from another address, silence in the middle
-// of the match.
+// of the match. Coached players may also be real clients (--player-port,
+// --player; standin/clients.h): their status reports reach the coach in
+// place of the simulated ones, and they hear the coach's says.
 //
 // Command line: see usage() below (standin --help).
 //
@@ -24,8 +26,9 @@
 // and standin/gamelog_text.h.
 //
 // Standard output: first the line "port N" (the online-coach port, also
-// when the system chose it), flushed at once; at the end, with --summary, a
-// summary for a person.
+// when the system chose it), then with --player-port the line
+// "player_port N", flushed at once; at the end, with --summary, a summary
+// for a person.
 //
 // Exit status: 0 when the match was played to its end; 1 when no coach
 // connected within --init-timeout; 2 for a bad command line or a setup
@@ -104,6 +107,26 @@
 //        1/65536, the text forms and JSON to 0.0001 and angles to 0.001).
 //   frame_end MS CYCLE LEFT_SCORE RIGHT_SCORE   after the last frame (with
 //        --record-frames and --log), just before "end"
+//   player_recv MS CYCLE NUMBER LEN Z TEXT
+//        a datagram from a real player client (--player-port): NUMBER is
+//        the client's uniform number, 0 for a datagram at the player port
+//        itself (an init request); LEN, Z, TEXT as in "recv"
+//   player_send MS CYCLE NUMBER TEXT
+//        what the stand-in sent to client NUMBER (0: to an address whose
+//        init was refused), except its sense_body, the referee's words and
+//        the parameters: the init answer or refusal, (ok clang ...),
+//        (change_player_type ...) and the coach's says as the client hears
+//        them
+//   player_say MS CYCLE NUMBER STAMINA RECOVERY TEXT
+//        a client's say, passed on to the coach as (hear T (p "TEAM" N)
+//        "TEXT"), with the stamina and recovery that the stand-in holds
+//        for that client when it arrives (by the server's rules, see
+//        standin/clients.h); a TEXT that is a status report also gives a
+//        "report" line (WRITTEN_CYCLE: the cycle then). The simulated
+//        player of a client's number sends no reports
+//   clang MS CYCLE TEXT         a (clang (ver (p "TEAM" N) MIN MAX)) sent to
+//        the coach (protocol 8 and later) for a client that declared its
+//        coach language versions
 // A datagram that arrives at the online-coach port after the session began
 // is recorded with AT "init" and not answered: every command after the
 // init request belongs at the fresh port.
@@ -126,6 +149,7 @@
 #include <cstring>
 
 #include "standin/alphabet.h"
+#include "standin/clients.h"
 #include "standin/faults.h"
 #include "standin/gamelog.h"
 #include "standin/match.h"
@@ -162,6 +186,8 @@ struct Options {
   int silent_at = 0;
   int report_every = 10;
   int report_delay = 0;
+  int player_port = -1;  // -1: no port for player clients
+  bool real[kTeamSize + 1] = {};  // coached players who are real clients
   bool absent[kTeamSize + 1] = {};
   int join_at = -1;
   int join_in = 0;  // JI_*
@@ -250,10 +276,19 @@ void usage(FILE* out) {
       "  --stranger MS     once fallen silent, while lingering, a referee message to the\n"
       "                    coach every MS ms from 127.0.0.2, from the online-coach port's\n"
       "                    number\n"
+      "Real player clients of the coached team:\n"
+      "  --player-port N   port for players' init requests (0: the system picks one)\n"
+      "  --player LIST     coached players (uniform numbers 2..11, comma-separated)\n"
+      "                    who are real clients: each (init TEAM (version V)) at the\n"
+      "                    player port (protocol 7 and later) gets the next of these\n"
+      "                    numbers, in rising order; the client's says reach the\n"
+      "                    coach in place of that player's reports, and it gets a\n"
+      "                    sense_body every step, the referee's words, the coach's\n"
+      "                    says and the changes of type (needs --player-port)\n"
       "  --help            this text\n"
-      "Prints \"port N\" on standard output when it listens. Exit status: 0 match played,\n"
-      "1 no coach connected, 2 bad options or setup failure, 3 synch mode: the coach\n"
-      "missed 20 cycles in a row.\n");
+      "Prints \"port N\" (and \"player_port N\") on standard output when it listens.\n"
+      "Exit status: 0 match played, 1 no coach connected, 2 bad options or setup\n"
+      "failure, 3 synch mode: the coach missed 20 cycles in a row.\n");
 }
 
 bool parse_long(const char* text, long lo, long hi, long* out) {
@@ -289,7 +324,7 @@ int parse_options(int argc, char** argv, Options& o) {
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
-         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM };
+         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -328,6 +363,8 @@ int parse_options(int argc, char** argv, Options& o) {
       {"synch", no_argument, nullptr, O_SYNCH},
       {"synch-wait", required_argument, nullptr, O_SYNCH_WAIT},
       {"stranger", required_argument, nullptr, O_STRANGER},
+      {"player-port", required_argument, nullptr, O_PLAYER_PORT},
+      {"player", required_argument, nullptr, O_PLAYER},
       {nullptr, 0, nullptr, 0}};
   int c;
   long v;
@@ -405,6 +442,8 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_SYNCH: o.synch = true; break;
       case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
       case O_STRANGER: ok = parse_long(optarg, 1, 60000, &v); o.stranger_ms = (int)v; break;
+      case O_PLAYER_PORT: ok = parse_long(optarg, 0, 65535, &v); o.player_port = (int)v; break;
+      case O_PLAYER: ok = parse_numbers(optarg, o.real); break;
       default: ok = false;
     }
     if (!ok) {
@@ -426,6 +465,12 @@ int parse_options(int argc, char** argv, Options& o) {
   }
   if (o.join_in != JI_Any && o.join_at < 0) {
     std::fprintf(stderr, "standin: --join-in needs --join-at\n");
+    return 2;
+  }
+  bool any_real = false;
+  for (bool r : o.real) any_real = any_real || r;
+  if (any_real && o.player_port < 0) {
+    std::fprintf(stderr, "standin: --player needs --player-port\n");
     return 2;
   }
   return 0;
@@ -459,6 +504,20 @@ struct Pending {
 };
 const int kMaxPending = 160;
 const int kMaxWaits = 1 << 16;
+
+// A real player client, by its uniform number. The stand-in answers it
+// from a port of its own, as today's server answers each player.
+struct PlayerClient {
+  bool taken;  // the number went to a client
+  bool on;     // and it has not said (bye)
+  int fd;
+  sockaddr_in addr;
+  double version;
+  bool goalie;
+  int clang_min, clang_max;  // 0 0 until it declares its versions
+  ClientBody body;
+  int says;
+};
 
 struct Server {
   Options opt;
@@ -513,6 +572,13 @@ struct Server {
   char last_sight[sizeof(Text::s)], last_referee[64], last_heard[128];
   Bytes fault;
   int garbage_sent, oversize_sent;
+
+  // real player clients
+  int player_fd;  // their init requests (--player-port), or -1
+  PlayerClient clients[kTeamSize + 1];
+  int nclients;
+  char client_team[17];  // the team name of the first client
+  Text client_out;
 };
 
 Server g;  // one server per process; large, so not on the stack
@@ -615,6 +681,179 @@ void answer(const char* command, const char* text) {
   }
 }
 
+// ---- real player clients ----
+
+void client_send(int n, const char* text, bool recorded) {
+  const PlayerClient& c = g.clients[n];
+  send_text(c.fd, c.addr, text);
+  if (recorded) record("player_send", "%d %s", n, text);
+}
+
+// A change of type taken, as the server tells every player
+// (src/stadium.cpp, broadcastSubstitution): his own team's with the type,
+// the other team's without. The changed player recovers all
+// (src/player.cpp, Player::substitute).
+void tell_clients_change(int side, int number, int type) {
+  char own[48], other[48];
+  std::snprintf(own, sizeof own, "(change_player_type %d %d)", number, type);
+  std::snprintf(other, sizeof other, "(change_player_type %d)", number);
+  for (int n = 1; n <= kTeamSize; n++)
+    if (g.clients[n].on) client_send(n, side == g.opt.side ? own : other, true);
+  if (side == g.opt.side && number >= 1 && number <= kTeamSize && g.clients[number].on)
+    g.clients[number].body.recover_all();
+}
+
+// The coach's freeform say of len characters, as the server passes it to
+// each player: in the coach language, or unsupported.
+void tell_clients_said(const char* said, size_t len) {
+  char text[160];
+  if (len >= sizeof text) return;
+  std::memcpy(text, said, len);
+  text[len] = '\0';
+  for (int n = 1; n <= kTeamSize; n++) {
+    const PlayerClient& c = g.clients[n];
+    if (!c.on) continue;
+    format_coach_heard(g.match.time, g.opt.side, text, hears_freeform(c.clang_min, c.clang_max), g.client_out);
+    client_send(n, g.client_out.s, true);
+  }
+}
+
+// The coach learns the coach language versions that a player declared
+// (protocol 8 and later), as from today's server.
+void tell_coach_clang(int n) {
+  const PlayerClient& c = g.clients[n];
+  if (!g.connected || g.version < 8.0) return;
+  char line[80];
+  std::snprintf(line, sizeof line, "(clang (ver (p \"%s\" %d) %d %d))", g.teams.name[g.opt.side], n, c.clang_min,
+                c.clang_max);
+  send_text(g.game_fd, g.client, line);
+  record("clang", "%s", line);
+}
+
+// The coached team's name once known: --team, the coach's, or the first
+// client's; nullptr before.
+const char* coached_team() {
+  if (g.opt.team) return g.opt.team;
+  if (g.connected) return g.teams.name[g.opt.side];
+  return g.nclients > 0 ? g.client_team : nullptr;
+}
+
+// An init request at the player port: the next number of --player, a port
+// of its own, then the parameters and the types on the field that are not
+// the default, as today's server sends them to a player.
+void handle_player_init(const sockaddr_in& from, const char* text) {
+  char name[20];
+  double version = 0;
+  bool goalie = false;
+  int n = 0;
+  for (int k = 2; k <= kTeamSize && n == 0; k++)
+    if (g.opt.real[k] && !g.clients[k].taken) n = k;
+  const char* team = coached_team();
+  const char* refusal = nullptr;
+  if (!parse_player_init(text, name, sizeof name, &version, &goalie))
+    refusal = "(error illegal_command_form)";
+  else if (version < 7.0)
+    refusal = "(error illegal_client_version)";
+  else if (team && std::strcmp(team, name) != 0)
+    refusal = "(error no_more_team)";
+  else if (n == 0)
+    refusal = "(error no_more_player_or_goalie_or_illegal_client_version)";
+  int fd = refusal ? -1 : open_udp(0);
+  if (!refusal && fd < 0) refusal = "(error socket_open_failed)";
+  if (refusal) {
+    send_text(g.player_fd, from, refusal);
+    record("player_send", "0 %s", refusal);
+    return;
+  }
+  PlayerClient& c = g.clients[n];
+  std::memset((void*)&c, 0, sizeof c);
+  c.taken = c.on = true;
+  c.fd = fd;
+  c.addr = from;
+  c.version = version;
+  c.goalie = goalie;
+  c.body.start();
+  if (g.nclients++ == 0) copy_cut(g.client_team, sizeof g.client_team, name);
+  char line[64];
+  std::snprintf(line, sizeof line, "(init %c %d %s)", side_letter(g.opt.side), n,
+                g.connected ? kModeNames[g.match.mode] : "before_kick_off");
+  client_send(n, line, true);
+  const Options& o = g.opt;
+  ParamOverrides params = {o.ball_decay, o.cycles / 2, o.synch};
+  format_server_param(version, params, g.client_out);
+  client_send(n, g.client_out.s, false);
+  format_player_param(version, g.client_out);
+  client_send(n, g.client_out.s, false);
+  for (int id = 0; id < kPlayerTypes; id++) {
+    format_player_type(id, version, g.client_out);
+    client_send(n, g.client_out.s, false);
+  }
+  if (!g.connected) return;
+  for (int side : {o.side, 1 - o.side})
+    for (int k = 1; k <= kTeamSize; k++) {
+      int t = g.roster.shown(side, k);
+      if (t == 0) continue;
+      if (side == o.side)
+        std::snprintf(line, sizeof line, "(change_player_type %d %d)", k, t);
+      else
+        std::snprintf(line, sizeof line, "(change_player_type %d)", k);
+      client_send(n, line, true);
+    }
+}
+
+// A command of client n: its coach language versions, a say, (bye). Its
+// other commands would move its player; the play moves him itself.
+void handle_client_command(int n, const char* text) {
+  PlayerClient& c = g.clients[n];
+  const size_t kSayMsgSize = 10;  // say_msg_size: a longer say is dropped (Player::say)
+  char said[16];
+  int min = 0, max = 0;
+  if (parse_clang(text, &min, &max)) {
+    c.clang_min = min;
+    c.clang_max = max;
+    char line[48];
+    std::snprintf(line, sizeof line, "(ok clang (ver %d %d))", min, max);
+    client_send(n, line, true);
+    tell_coach_clang(n);
+  } else if (parse_player_say(text, said, sizeof said) && std::strlen(said) <= kSayMsgSize) {
+    c.says++;
+    if (!g.connected) return;  // no coach to hear it yet
+    const Match& m = g.match;
+    format_player_says(m.time, g.teams.name[g.opt.side], n, said, g.version, g.out);
+    send_out(g.out);
+    copy_cut(g.last_heard, sizeof g.last_heard, g.out.s);
+    record("player_say", "%d %.0f %.4f %s", n, c.body.stamina, c.body.recovery, said);
+    int r = 0, s = 0;
+    if (decode_status(said, std::strlen(said), &r, &s)) record("report", "%d %d %d %d", n, m.time, r, s);
+  } else if (std::strcmp(text, "(bye)") == 0) {
+    c.on = false;
+  }
+}
+
+// One step for every client: the step's referee words, then its
+// sense_body with the stamina of its body after the step.
+void step_clients() {
+  const Match& m = g.match;
+  // Every player recovers all at the kick-off that begins a half
+  // (src/stadium.cpp, Stadium::kickOff).
+  bool half_begins = false;
+  for (int i = 0; i < m.nreferee; i++)
+    half_begins = half_begins ||
+                  (std::strncmp(m.referee[i], "kick_off_", 9) == 0 && (m.time == 0 || m.time == m.cycles / 2));
+  for (int n = 1; n <= kTeamSize; n++) {
+    PlayerClient& c = g.clients[n];
+    if (!c.on) continue;
+    for (int i = 0; i < m.nreferee; i++) {
+      format_referee(m.time, m.referee[i], g.client_out);
+      client_send(n, g.client_out.s, false);
+    }
+    if (half_begins) c.body.recover_all();
+    c.body.step(m.recovery_level_of(n), m.stamina_level_of(n));
+    format_sense_body(m.time, c.body, c.says, c.version, g.client_out);
+    client_send(n, g.client_out.s, false);
+  }
+}
+
 bool valid_name_char(char c) {
   return std::isalnum((unsigned char)c) || c == '_' || c == '-';
 }
@@ -676,7 +915,10 @@ void assign_at_kick_off(bool send) {
       } else {
         std::snprintf(line, sizeof line, "(change_player_type %d)", out[i].number);
       }
-      if (send) notice(line);
+      if (send) {
+        notice(line);
+        tell_clients_change(side, out[i].number, out[i].type);
+      }
     }
   }
 }
@@ -821,7 +1063,15 @@ void handle_init(const sockaddr_in& from, const char* text) {
     record("answer", "(error illegal_client_version)");
     return;
   }
+  // The coach must name the team that its players (the real clients) made.
+  if (g.nclients > 0 && !g.opt.team && std::strcmp(name, g.client_team) != 0) {
+    send_text(g.main_fd, from, "(error no_such_team)");
+    record("answer", "(error no_such_team)");
+    return;
+  }
   start_session(from, name, version, text);
+  for (int n = 1; n <= kTeamSize; n++)
+    if (g.clients[n].on && (g.clients[n].clang_min != 0 || g.clients[n].clang_max != 0)) tell_coach_clang(n);
 }
 
 // A change of type, checked as today's server checks it. A change that is
@@ -851,6 +1101,7 @@ void handle_change(const char* text) {
   std::snprintf(ok, sizeof ok, "(ok change_player_type %d %d)", n, t);
   answer(text, ok);
   if (g.version >= 7.0) record("notice", "%s", line);
+  tell_clients_change(m.us, n, t);
 }
 
 // A world state said by the coach: " (ws PAYLOAD)".
@@ -909,6 +1160,7 @@ void handle_say(const char* text) {
     answer(text, "(error said_too_long_message)");
   else
     answer(text, "(ok say)");
+  if (!refused && len <= 128 && g.version >= 7.0) tell_clients_said(said, len);
   if (len >= 5 && std::strncmp(said, " (ws ", 5) == 0)
     take_world_state(said, len, refused || len > 128);
   else if (std::strncmp(said, "(cp ", 4) == 0)
@@ -951,6 +1203,20 @@ void receive(int fd, bool answering) {
   size_t tl = z ? len - 1 : len;
   char esc[sizeof g.buf * 4 + 1];
   escape(g.buf, tl, esc, sizeof esc);
+  int client = 0;
+  for (int k = 1; k <= kTeamSize && client == 0; k++)
+    if (g.clients[k].on && fd == g.clients[k].fd) client = k;
+  if (client > 0 || fd == g.player_fd) {
+    record("player_recv", "%d %zd %s %s", client, n, z ? "z" : "-", esc);
+    g.buf[len] = 0;
+    const char* text = (const char*)g.buf;
+    if (!answering) return;
+    if (client == 0)
+      handle_player_init(from, text);
+    else if (same_peer(from, g.clients[client].addr))
+      handle_client_command(client, text);
+    return;
+  }
   bool at_init = fd == g.main_fd;
   record("recv", "%s %s %d %zd %s %s", kModeNames[g.match.mode], at_init ? "init" : "game",
          ntohs(from.sin_port), n, z ? "z" : "-", esc);
@@ -989,6 +1255,7 @@ void send_tick() {
     }
     log_referee(m.referee[i]);
   }
+  step_clients();
   for (int i = 0; i < m.ncards; i++)
     record("card", "%c %d %s", side_letter(m.cards[i].side), m.cards[i].number,
            m.cards[i].red ? "red" : "yellow");
@@ -1015,6 +1282,7 @@ void send_tick() {
   g.npending = kept;
   for (int i = 0; i < m.nsaid; i++) {
     const Said& s = m.said[i];
+    if (s.side == m.us && g.opt.real[s.number]) continue;  // a real client speaks for himself
     if (s.report && g.opt.report_delay > 0) {
       if (g.npending < kMaxPending) g.pending[g.npending++] = {s, (long long)m.ticks + g.opt.report_delay};
       continue;
@@ -1102,10 +1370,13 @@ void serve_until(long long deadline, bool answering, const bool* done = nullptr)
       if (left <= 0) return;
       timeout = (int)left;
     }
-    pollfd fds[2];
+    pollfd fds[3 + kTeamSize];
     int nfds = 0;
     fds[nfds++] = {g.main_fd, POLLIN, 0};
     if (g.game_fd >= 0) fds[nfds++] = {g.game_fd, POLLIN, 0};
+    if (g.player_fd >= 0) fds[nfds++] = {g.player_fd, POLLIN, 0};
+    for (int n = 1; n <= kTeamSize; n++)
+      if (g.clients[n].on) fds[nfds++] = {g.clients[n].fd, POLLIN, 0};
     int r = poll(fds, (nfds_t)nfds, timeout);
     if (r < 0 && errno != EINTR) return;
     for (int i = 0; i < nfds && r > 0; i++)
@@ -1207,6 +1478,14 @@ void print_summary() {
     std::printf("  faults sent: %d garbage, %d oversize, %d flooded\n", g.garbage_sent, g.oversize_sent,
                 g.flooded ? g.opt.flood : 0);
   std::printf("  datagrams at the wrong port: %d\n", g.stray);
+  if (g.nclients > 0) {
+    std::printf("  player clients:");
+    for (int n = 1; n <= kTeamSize; n++)
+      if (g.clients[n].taken)
+        std::printf(" %d (protocol %.2f, coach language %d..%d, %d says%s)", n, g.clients[n].version,
+                    g.clients[n].clang_min, g.clients[n].clang_max, g.clients[n].says, g.clients[n].on ? "" : ", gone");
+    std::printf("\n");
+  }
   std::printf("  types at the end:");
   for (int n = 1; n <= kTeamSize; n++) std::printf(" %d->%d", n, g.roster.shown(g.opt.side, n));
   std::printf("\n  server's assignment at kick-off:");
@@ -1272,6 +1551,15 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("port %d\n", local_port(g.main_fd));
+  g.player_fd = -1;
+  if (g.opt.player_port >= 0) {
+    g.player_fd = open_udp(g.opt.player_port);
+    if (g.player_fd < 0) {
+      std::fprintf(stderr, "standin: cannot listen on port %d: %s\n", g.opt.player_port, std::strerror(errno));
+      return 2;
+    }
+    std::printf("player_port %d\n", local_port(g.player_fd));
+  }
   std::fflush(stdout);
 
   // Waiting for the coach's init request.

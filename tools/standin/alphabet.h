@@ -57,6 +57,17 @@ inline void status_payload(int r, int s, char* out, size_t outsize) {
 
 inline double recovery_of_level(int r) { return 0.5 + r / 22.0; }
 
+// Reads a status report's payload of len characters: at most two digits
+// (the largest report, r 10 and s 15, is 1400), a value whose low three
+// bits are 0. False for anything else.
+inline bool decode_status(const char* text, size_t len, int* r, int* s) {
+  unsigned long long v;
+  if (len < 1 || len > 2 || !decode74(text, len, &v) || v % 8 != 0 || v / 8 / 16 > 10) return false;
+  *r = (int)(v / 8 / 16);
+  *s = (int)(v / 8 % 16);
+  return true;
+}
+
 // One player of a world state said by the coach.
 struct WsPlayer {
   int own;     // 1: the coach's team, 0: the opponents

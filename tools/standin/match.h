@@ -274,6 +274,14 @@ struct Match {
   void target_of(int side, int n, double* tx, double* ty, double* cap) const;
   void player_reports();
   Beat* due_beat();
+
+  // The condition of coached player n that his reports tell: a recovery
+  // level (0..10) and a stamina level (0..15).
+  int recovery_level_of(int n) const { return sent_off[us][n] ? kSentOffLevel : recovery_level[n]; }
+  int stamina_level_of(int n) const {
+    int s = 15 - (time - fresh_since[n]) * 8 / (cycles > 0 ? cycles : 1) - (recovery_level_of(n) < 10 ? 3 : 0);
+    return s < 0 ? 0 : (s > 15 ? 15 : s);
+  }
 };
 
 inline double dist(double ax, double ay, double bx, double by) {
@@ -517,9 +525,8 @@ inline void Match::player_reports() {
   const int kOutbox = (int)(sizeof said / sizeof said[0]);
   for (int n = 1; n <= kTeamSize && nsaid < kOutbox - 2; n++) {
     if ((ticks + n) % report_every != 0 || absent[n]) continue;
-    int r = sent_off[us][n] ? kSentOffLevel : recovery_level[n];
-    int s = 15 - (time - fresh_since[n]) * 8 / (cycles > 0 ? cycles : 1) - (r < 10 ? 3 : 0);
-    s = s < 0 ? 0 : (s > 15 ? 15 : s);
+    int r = recovery_level_of(n);
+    int s = stamina_level_of(n);
     Said& m = said[nsaid++];
     m.side = us;
     m.number = n;
