@@ -35,27 +35,12 @@ const std::vector<std::string>& Messages() {
   return messages;
 }
 
-// A UDP socket on loopback in the server's place; its port.
+// A UDP socket on loopback in the server's place that never reads; its
+// port.
 int ServerPort() {
   static int port = 0;
-  if (port != 0) return port;
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (fd < 0 || bind(fd, (sockaddr*)&address, sizeof address) != 0 ||
-      getsockname(fd, (sockaddr*)&address, &size) != 0)
-    return -1;
-  port = ntohs(address.sin_port);
+  if (port == 0 && OpenLoopback(&port) < 0) return -1;
   return port;
-}
-
-double Percentile(std::vector<double>& values, double p) {
-  if (values.empty()) return 0;
-  size_t k = (size_t)(p * (double)(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + (long)k, values.end());
-  return values[k];
 }
 
 void BM_RealMatchThroughDatagramStep(benchmark::State& state) {

@@ -28,35 +28,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The server's socket on 127.0.0.1, on a port the system picks.
-int OpenServer(int* port) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  *port = ntohs(a.sin_port);
-  return fd;
-}
-
 bool Readable(int fd) {
   pollfd p = {fd, POLLIN, 0};
   return poll(&p, 1, 1000) == 1;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  size_t k = (size_t)(q * (double)(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + (long)k, v.end());
-  return v[k];
-}
-
 void BM_ThinkToDone(benchmark::State& state) {
   QuietCoach();
   int server_port = 0;
-  int server = OpenServer(&server_port);
+  int server = OpenLoopback(&server_port);
   sock = init_connection("127.0.0.1", server_port);
   if (server < 0 || sock.socket_fd < 0) {
     state.SkipWithError("no loopback sockets");

@@ -103,17 +103,21 @@ int MovePlayer(TeamSide side, int number, Vector pos, float angle) {
   return send_command(sendbuf, CK_Other);
 }
 
+// The say leaves before its log line: the players wait for it, the log
+// does not.
 int Say(const char* text) {
   if (format_command("(say (freeform \"%s\"))", text) < 0) return -1;
+  int sent = send_command(sendbuf, CK_Say);
   write_talk_line();
-  return send_command(sendbuf, CK_Say);
+  return sent;
 }
 
 int SayCLang(const char* text) {
   if (format_command("(say %s)", text) < 0) return -1;
+  int sent = send_command(sendbuf, CK_Say);
   fprintf(stderr, "Say: %s\n", sendbuf);
   write_talk_line();
-  return send_command(sendbuf, CK_Say);
+  return sent;
 }
 
 int ChangePlayerType(int number, int type) {

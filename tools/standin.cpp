@@ -71,6 +71,9 @@
 //        the init answer follows
 //   think MS CYCLE WAIT_US done|missed     synch mode: how long the coach
 //        took to answer (think) with (done), or the wait that ran out
+//   reaction MS CYCLE US say|change   a say or change of type of the coach
+//        that arrived US microseconds after the step's sight was sent (the
+//        kernel's receive timestamp); after the command's other lines
 //   referee MS CYCLE WORD       a referee message sent
 //   tired MS CYCLE NUMBER LEVEL a coached player's recovery level falls
 //                               (recovery = 0.5 + LEVEL / 22)
@@ -550,6 +553,12 @@ struct Server {
   int nwaits;
   long long longest_wait;
 
+  // the coach's reactions to sights: microseconds from a sight's sending
+  // to the arrival of a say or change of type
+  long long sight_sent_ns, arrived_ns;  // CLOCK_REALTIME
+  int reactions[kMaxWaits];
+  int nreactions;
+
   Change changes[48];
   int nchanges;
   Refusal refusals[32];
@@ -600,6 +609,12 @@ long long now_us() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+}
+// The clock of the kernel's receive timestamps (SO_TIMESTAMPNS), in ns.
+long long wall_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
 void record(const char* kind, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -985,6 +1000,8 @@ void play_silently() {
 
 void start_session(const sockaddr_in& from, const char* name, double version, const char* text) {
   g.game_fd = open_udp(0);
+  int on = 1;
+  if (g.game_fd >= 0) setsockopt(g.game_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   if (g.game_fd < 0) {
     std::fprintf(stderr, "standin: cannot open the session's socket: %s\n", std::strerror(errno));
     std::exit(2);
@@ -1167,6 +1184,13 @@ void handle_say(const char* text) {
     g.type_notices++;
 }
 
+void note_reaction(const char* kind) {
+  if (g.sight_sent_ns == 0) return;
+  long long us = std::min((g.arrived_ns - g.sight_sent_ns) / 1000, 2000000000LL);
+  record("reaction", "%lld %s", us, kind);
+  if (g.nreactions < kMaxWaits) g.reactions[g.nreactions++] = (int)us;
+}
+
 void handle_command(const char* text) {
   log_command(text);
   if (std::strcmp(text, "(eye on)") == 0) {
@@ -1179,8 +1203,10 @@ void handle_command(const char* text) {
     answer(text, text[6] == 'n' ? "(ok ear on)" : "(ok ear off)");
   } else if (std::strncmp(text, "(change_player_type ", 20) == 0) {
     handle_change(text);
+    note_reaction("change");
   } else if (std::strncmp(text, "(say", 4) == 0) {
     handle_say(text);
+    note_reaction("say");
   } else if (std::strcmp(text, "(done)") == 0) {
     g.done = true;  // no answer, as today's server
   } else {
@@ -1196,8 +1222,26 @@ bool same_peer(const sockaddr_in& a, const sockaddr_in& b) {
 void receive(int fd, bool answering) {
   sockaddr_in from;
   socklen_t fl = sizeof from;
-  ssize_t n = recvfrom(fd, g.buf, sizeof g.buf - 1, MSG_TRUNC, (sockaddr*)&from, &fl);
+  // The kernel stamps each datagram when it arrives, so that the coach's
+  // reaction times hold none of the stand-in's own work.
+  iovec io = {g.buf, sizeof g.buf - 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+  msghdr msg = {};
+  msg.msg_name = &from;
+  msg.msg_namelen = fl;
+  msg.msg_iov = &io;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  ssize_t n = recvmsg(fd, &msg, MSG_TRUNC);
   if (n < 0) return;
+  g.arrived_ns = wall_ns();
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+      timespec ts;
+      std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+      g.arrived_ns = (long long)ts.tv_sec * 1000000000 + ts.tv_nsec;
+    }
   size_t len = (size_t)n < sizeof g.buf - 1 ? (size_t)n : sizeof g.buf - 1;
   bool z = len > 0 && g.buf[len - 1] == 0;
   size_t tl = z ? len - 1 : len;
@@ -1297,6 +1341,7 @@ void send_tick() {
   }
   if (g.eye) {
     format_sight(m, g.teams, g.version, g.out);
+    g.sight_sent_ns = wall_ns();
     send_out(g.out);
     copy_cut(g.last_sight, sizeof g.last_sight, g.out.s);
     g.sights++;
@@ -1491,6 +1536,11 @@ void print_summary() {
   std::printf("\n  server's assignment at kick-off:");
   for (int i = 0; i < g.nkickoff; i++) std::printf(" %d->%d", g.kickoff[i].number, g.kickoff[i].type);
   std::printf("%s\n", g.nkickoff ? "" : " none");
+  if (g.nreactions > 0) {
+    std::sort(g.reactions, g.reactions + g.nreactions);
+    std::printf("  reaction to a sight: %d says and changes, median %d us, 99th percentile %d us\n", g.nreactions,
+                g.reactions[g.nreactions / 2], g.reactions[(g.nreactions - 1) * 99 / 100]);
+  }
   if (g.opt.synch) {
     long long median = 0;
     if (g.nwaits > 0) {
