@@ -3,13 +3,18 @@
 // second. "Read" counts the reader alone (the frames handed to a sink that
 // keeps nothing); "Replay" puts every frame into the world model with the
 // coach's per-cycle work, as the program's replay does. The bytes are
-// those of the file as stored (compressed for the .gz).
+// those of the file as stored (compressed for the .gz). "Frames" replays
+// from memory and times every frame: from one frame's arrival at the
+// sink to the next, its reading and the world's update; median and 99th
+// percentile (two clock readings a frame included).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench_common.h"
 #include "replay/logfile.h"
@@ -52,8 +57,30 @@ const std::string& Bytes(const char* name) {
 void Count(void* context, const ReplayFrame&) { ++*static_cast<long long*>(context); }
 void Ignore(void*, int, int, const char*, size_t) {}
 
+// The replay's sink with a clock on its frames.
+struct TimedSink {
+  LogSink inner;
+  std::chrono::steady_clock::time_point last;
+  bool started;
+  std::vector<double> frame_us;
+};
+
+void TimedFrame(void* context, const ReplayFrame& frame) {
+  TimedSink* t = static_cast<TimedSink*>(context);
+  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+  if (t->started) t->frame_us.push_back(std::chrono::duration<double, std::micro>(now - t->last).count());
+  t->started = true;
+  t->last = now;
+  t->inner.frame(t->inner.context, frame);
+}
+
+void TimedMessage(void* context, int time, int board, const char* text, size_t length) {
+  TimedSink* t = static_cast<TimedSink*>(context);
+  t->inner.message(t->inner.context, time, board, text, length);
+}
+
 // One whole log per iteration.
-void Run(benchmark::State& state, const char* name, bool from_memory, bool replay) {
+void Run(benchmark::State& state, const char* name, bool from_memory, bool replay, bool timed = false) {
   static bool ready = false;
   if (!ready) {
     QuietCoach();
@@ -67,6 +94,9 @@ void Run(benchmark::State& state, const char* name, bool from_memory, bool repla
     return;
   }
   long long frames = 0;
+  static TimedSink timed_sink;
+  timed_sink.frame_us.clear();
+  timed_sink.frame_us.reserve(1 << 16);
   for (auto _ : state) {
     if (from_memory) {
       OpenLogMemory(&input, bytes.data(), bytes.size());
@@ -77,13 +107,20 @@ void Run(benchmark::State& state, const char* name, bool from_memory, bool repla
     LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
     // A replay as the coach runs it: frames, referee words and analysis.
     LogSink count = {&frames, Count, Ignore};
+    timed_sink.inner = ReplaySink();
+    timed_sink.started = false;
+    LogSink clocked = {&timed_sink, TimedFrame, TimedMessage};
     int before = Mem->analysis.frames;
-    ReadLogRecords(&input, format, replay ? ReplaySink() : count);
+    ReadLogRecords(&input, format, timed ? clocked : replay ? ReplaySink() : count);
     if (replay) frames += Mem->analysis.frames - before;
     CloseLogInput(&input);
   }
   state.SetItemsProcessed(frames);
   state.SetBytesProcessed((int64_t)(bytes.size() * state.iterations()));
+  if (timed) {
+    state.counters["frame_median_us"] = Percentile(timed_sink.frame_us, 0.5);
+    state.counters["frame_p99_us"] = Percentile(timed_sink.frame_us, 0.99);
+  }
 }
 
 #define REPLAY_BENCHMARKS(id, file)                                  \
@@ -92,6 +129,8 @@ void Run(benchmark::State& state, const char* name, bool from_memory, bool repla
   BENCHMARK_CAPTURE(Run, Replay_##id##_memory, file, true, true)    \
       ->Unit(benchmark::kMillisecond);                                \
   BENCHMARK_CAPTURE(Run, Replay_##id##_disk, file, false, true)     \
+      ->Unit(benchmark::kMillisecond);                                \
+  BENCHMARK_CAPTURE(Run, Frames_##id##_memory, file, true, true, true) \
       ->Unit(benchmark::kMillisecond)
 
 REPLAY_BENCHMARKS(v2, "v2.rcg");
