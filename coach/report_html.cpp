@@ -293,12 +293,15 @@ void write_possession_map(FILE* out, const CoachInfo& coach) {
 
 const int kLineWidth = 1200, kLineLeft = 40, kLineRight = 1180;
 
+// Times come from outside (a game log may hold any cycle numbers), so the
+// axis works in double and long long: no difference of two cycles
+// overflows.
 struct TimeAxis {
-  int first;
+  double first;
   double span;  // cycles, at least 1
 };
 
-double time_x(const TimeAxis& axis, int time) {
+double time_x(const TimeAxis& axis, double time) {
   double t = (time - axis.first) / axis.span;
   t = t < 0 ? 0 : t > 1 ? 1 : t;
   return kLineLeft + t * (kLineRight - kLineLeft);
@@ -311,9 +314,9 @@ const char* band_colour(int mode) {
 }
 
 // A step of 1, 2 or 5 times a power of ten giving at most a dozen ticks.
-int tick_step(double span) {
-  int step = 1;
-  for (int power = 1; span / step > 12; power *= 10) {
+long long tick_step(double span) {
+  long long step = 1;
+  for (long long power = 1; span / step > 12; power *= 10) {
     if (span / (2 * power) <= 12) return 2 * power;
     if (span / (5 * power) <= 12) return 5 * power;
     step = 10 * power;
@@ -323,7 +326,7 @@ int tick_step(double span) {
 
 void write_time_line(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   const GameAnalysis& a = coach.analysis;
-  TimeAxis axis = {a.first_time, (double)(a.last_time - a.first_time + 1)};
+  TimeAxis axis = {(double)a.first_time, (double)a.last_time - a.first_time + 1};
   if (axis.span < 1) axis.span = 1;
   fprintf(out, "<svg id=\"time-line\" width=\"%d\" height=\"150\" viewBox=\"0 0 %d 150\" role=\"img\" "
                "aria-label=\"play modes and goals over the game\" font-size=\"12\">\n",
@@ -332,20 +335,20 @@ void write_time_line(FILE* out, const CoachInfo& coach, const SideFigures f[2]) 
           kLineRight - kLineLeft);
   int shown = a.num_modes < MAX_MODE_CHANGES ? a.num_modes : MAX_MODE_CHANGES;
   for (int i = 0; i < shown; i++) {
-    int start = a.modes[i].time;
-    int end = i + 1 < shown ? a.modes[i + 1].time : a.last_time + 1;
-    double x0 = time_x(axis, start), x1 = time_x(axis, end);
+    long long start = a.modes[i].time;
+    long long end = i + 1 < shown ? a.modes[i + 1].time : (long long)a.last_time + 1;
+    double x0 = time_x(axis, (double)start), x1 = time_x(axis, (double)end);
     if (x1 <= x0) continue;
-    fprintf(out, "<rect x=\"%.2f\" y=\"34\" width=\"%.2f\" height=\"40\" fill=\"%s\"><title>%s, cycles %d to %d"
+    fprintf(out, "<rect x=\"%.2f\" y=\"34\" width=\"%.2f\" height=\"40\" fill=\"%s\"><title>%s, cycles %lld to %lld"
                  "</title></rect>\n",
             x0, x1 - x0, band_colour(a.modes[i].mode), PlayModeName(a.modes[i].mode), start, end - 1);
   }
   // The ends of the halves.
   for (int h = 1; coach.half_time > 0 && h < coach.nr_normal_halfs; h++) {
-    int t = h * coach.half_time;
+    long long t = (long long)h * coach.half_time;
     if (t <= a.first_time || t >= a.last_time) continue;
     fprintf(out, "<line x1=\"%.2f\" y1=\"30\" x2=\"%.2f\" y2=\"78\" stroke=\"#555\" stroke-dasharray=\"3 3\"/>\n",
-            time_x(axis, t), time_x(axis, t));
+            time_x(axis, (double)t), time_x(axis, (double)t));
   }
   int events = a.num_events < MAX_MATCH_EVENTS ? a.num_events : MAX_MATCH_EVENTS;
   int goals = 0;
@@ -378,13 +381,13 @@ void write_time_line(FILE* out, const CoachInfo& coach, const SideFigures f[2]) 
   }
   // The axis, in cycles.
   fprintf(out, "<line x1=\"%d\" y1=\"100\" x2=\"%d\" y2=\"100\" stroke=\"#333\"/>\n", kLineLeft, kLineRight);
-  int step = tick_step(axis.span);
-  int t = (a.first_time + step - 1) / step * step;
-  if (a.first_time < 0) t = a.first_time / step * step;
+  long long step = tick_step(axis.span);
+  long long t = ((long long)a.first_time + step - 1) / step * step;
+  if (a.first_time < 0) t = (long long)a.first_time / step * step;
   for (; t <= a.last_time; t += step) {
-    double x = time_x(axis, t);
+    double x = time_x(axis, (double)t);
     fprintf(out, "<line x1=\"%.2f\" y1=\"100\" x2=\"%.2f\" y2=\"105\" stroke=\"#333\"/>"
-                 "<text x=\"%.2f\" y=\"119\" text-anchor=\"middle\" fill=\"#333\">%d</text>\n",
+                 "<text x=\"%.2f\" y=\"119\" text-anchor=\"middle\" fill=\"#333\">%lld</text>\n",
             x, x, x, t);
   }
   fprintf(out, "<text x=\"%d\" y=\"140\" text-anchor=\"middle\" fill=\"#555\">cycle</text>\n",

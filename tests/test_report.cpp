@@ -315,6 +315,39 @@ TEST(Report, ResultMessages) {
 // Team names and paths come from outside: in the files' names they cannot
 // reach another folder, in JSON and HTML they cannot end a string or open
 // a tag.
+// Cycle numbers are outside input: a log may jump from cycle 1 to the
+// largest int (a longer number is held there). The page's time line spans
+// them without overflow, and every report is written.
+TEST(Report, CyclesAtTheEndsOfTheRange) {
+  Memory* memory = BuildMemory({"-analyze_log", "on", "-half_time", "1073741824"});
+  ASSERT_NE(memory, nullptr);
+  const std::string log =
+      "ULG6\n(team 1 Vantorella Rivals 0 0)\n(playmode 1 kick_off_l)\n(show 1 ((b) 0 0 0 0))\n"
+      "(playmode 2 play_on)\n(show 99999999999999999999 ((b) 1 0 0 0))\n";
+  LogInput input;
+  OpenLogMemory(&input, log.data(), log.size());
+  LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+  testing::internal::CaptureStderr();
+  ReadLogRecords(&input, format, ReplaySink());
+  testing::internal::GetCapturedStderr();
+  CloseLogInput(&input);
+  EXPECT_EQ(memory->analysis.first_time, 1);
+  EXPECT_EQ(memory->analysis.last_time, 2147483647);
+
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  ReportSource source = {"ends.rcg", "game log"};
+  WriteSummary(out, *memory, source);
+  WriteJsonReport(out, *memory, source);
+  WriteHtmlReport(out, *memory, source);
+  fclose(out);
+  std::string written(text, size);
+  free(text);
+  EXPECT_NE(written.find("cycles 1 to 2147483646"), std::string::npos);
+  EXPECT_NE(written.find(">2000000000</text>"), std::string::npos) << "a tick of the time line";
+}
+
 TEST(Report, TextFromOutsideIsMadeSafe) {
   Memory* memory = BuildMemory({"-analyze_log", "on"});
   ASSERT_NE(memory, nullptr);
