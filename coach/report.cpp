@@ -128,6 +128,12 @@ bool MakeFolder(const char* folder) {
   return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PathInFolder(char* out, size_t size, const char* folder, const char* name, const char* extension) {
+  const char* separator = folder[0] != '\0' && folder[strlen(folder) - 1] != '/' ? "/" : "";
+  int n = snprintf(out, size, "%s%s%s%s", folder, separator, name, extension);
+  return n >= 0 && (size_t)n < size;
+}
+
 static bool write_file(const char* path, void (*write)(FILE*, const CoachInfo&, const ReportSource&),
                        const CoachInfo& coach, const ReportSource& source) {
   FILE* out = fopen(path, "w");
@@ -139,10 +145,8 @@ static bool write_file(const char* path, void (*write)(FILE*, const CoachInfo&, 
 
 bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const char* folder, const char* name,
                       char* json_path, char* html_path, size_t path_size) {
-  const char* separator = folder[0] != '\0' && folder[strlen(folder) - 1] != '/' ? "/" : "";
-  int j = snprintf(json_path, path_size, "%s%s%s.json", folder, separator, name);
-  int h = snprintf(html_path, path_size, "%s%s%s.html", folder, separator, name);
-  if (j < 0 || h < 0 || (size_t)j >= path_size || (size_t)h >= path_size) {
+  if (!PathInFolder(json_path, path_size, folder, name, ".json") ||
+      !PathInFolder(html_path, path_size, folder, name, ".html")) {
     my_error("The report's path is too long: %.200s", folder);
     return false;
   }

@@ -50,6 +50,10 @@ void ReportName(const CoachInfo& coach, const char* path, char* name, size_t siz
 // Makes the folder and the folders above it that are missing; FALSE (errno
 // tells why) when that fails or the path is no folder.
 bool MakeFolder(const char* folder);
+// FOLDER/NAMEEXTENSION into out (no slash added after a folder that ends
+// in one, none before a name in the current folder); FALSE when it does
+// not fit.
+bool PathInFolder(char* out, size_t size, const char* folder, const char* name, const char* extension);
 
 // Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
 // missing) and copies their paths into json_path and html_path. FALSE, with

@@ -401,6 +401,12 @@ void swatch(FILE* out, const char* colour) {
   fprintf(out, "<span class=\"sw\" style=\"background:%s\"></span>", colour);
 }
 
+// A team's colour and name; side index 2 is a side nobody knows.
+void team_label(FILE* out, const SideFigures f[2], int c) {
+  swatch(out, kSideColour[c]);
+  WriteHtmlText(out, c < 2 ? f[c].name : "unknown");
+}
+
 // A share as a percentage, or a dash when undefined (negative).
 void share_cell(FILE* out, double share) {
   if (share < 0) {
@@ -474,8 +480,7 @@ void write_shot_table(FILE* out, const CoachInfo& coach, const SideFigures f[2])
     const ShotRecord& s = a.shots[i];
     int c = side_index(s.side);
     fprintf(out, "<tr><td>%d</td><td class=\"t\">", s.time);
-    swatch(out, kSideColour[c]);
-    WriteHtmlText(out, c < 2 ? f[c].name : "unknown");
+    team_label(out, f, c);
     fputs("</td>", out);
     count_cell(out, s.number > 0 ? s.number : -1);
     fprintf(out, "<td>%.1f</td><td>%.1f</td><td>%.2f</td><td class=\"t\">%s</td><td class=\"t\">%s%s</td></tr>\n",
@@ -548,8 +553,7 @@ void write_events(FILE* out, const GameAnalysis& a, const SideFigures f[2]) {
     const MatchEvent& e = a.events[i];
     int c = side_index(e.side);
     fprintf(out, "<tr><td>%d</td><td class=\"t\">%s</td><td class=\"t\">", e.time, kKinds[e.kind]);
-    swatch(out, kSideColour[c]);
-    WriteHtmlText(out, c < 2 ? f[c].name : "unknown");
+    team_label(out, f, c);
     fputs("</td>", out);
     if (e.kind == ME_Goal) {
       fprintf(out, "<td></td><td class=\"t\">score %d : %d</td></tr>\n", e.from, e.to);
@@ -613,8 +617,7 @@ void write_goalkeeper(FILE* out, const CoachInfo& coach, const SideFigures f[2])
     return;
   }
   fputs("<p>", out);
-  swatch(out, kSideColour[c]);
-  WriteHtmlText(out, f[c].name);
+  team_label(out, f, c);
   fprintf(out, " (%s): ", c == 0 ? "left" : "right");
   if (!coach.goalie_known) {
     fputs("the goalkeeper was not identified (no catch followed by his free kick).</p>\n", out);

@@ -134,8 +134,10 @@ static void write_index(FILE* out, const BatchLog* logs, int count) {
 static bool write_file(const char* folder, const char* file, void (*write)(FILE*, const BatchLog*, int),
                        const BatchLog* logs, int count) {
   char path[1024];
-  const char* separator = folder[0] != '\0' && folder[strlen(folder) - 1] != '/' ? "/" : "";
-  snprintf(path, sizeof path, "%s%s%s", folder, separator, file);
+  if (!PathInFolder(path, sizeof path, folder, file, "")) {
+    my_error("The path is too long: %.200s", folder);
+    return false;
+  }
   FILE* out = fopen(path, "w");
   bool ok = out != nullptr;
   if (ok) {
@@ -143,11 +145,7 @@ static bool write_file(const char* folder, const char* file, void (*write)(FILE*
     ok = !ferror(out);
     ok = fclose(out) == 0 && ok;
   }
-  if (!ok) {
-    char text[1200];
-    snprintf(text, sizeof text, "Cannot write %s: %s", path, strerror(errno));
-    my_error(text);
-  }
+  if (!ok) my_error("Cannot write %.200s: %s", path, strerror(errno));
   return ok;
 }
 
