@@ -123,8 +123,12 @@ static void fail(BatchLog* log, const char* what, const char* why) {
 
 // Forks the worker of the log; FALSE, with the log failed, when that fails.
 static bool start_worker(BatchLog* logs, int index, const char* folder, Worker* worker) {
-  char work[sizeof Mem->output_directory];
-  snprintf(work, sizeof work, "%s/.batch-%d-%d", folder, (int)getpid(), index);
+  char work[sizeof Mem->output_directory], hidden[40];
+  snprintf(hidden, sizeof hidden, ".batch-%d-%d", (int)getpid(), index);
+  if (!PathInFolder(work, sizeof work, folder, hidden, "")) {
+    fail(&logs[index], "cannot start its worker: ", "the report folder's path is too long");
+    return false;
+  }
   int fds[2];
   if (pipe(fds) != 0) {
     fail(&logs[index], "cannot start its worker: ", strerror(errno));

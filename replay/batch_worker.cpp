@@ -72,9 +72,8 @@ static void fill_figures(BatchResult* result) {
 static bool move_report(const char* work, const char* name, const char* folder, const char* target,
                         const char* extension, BatchResult* result) {
   char from[1024], to[1024];
-  snprintf(from, sizeof from, "%s/%s.%s", work, name, extension);
-  int n = snprintf(to, sizeof to, "%s/%s.%s", folder, target, extension);
-  if (n < 0 || (size_t)n >= sizeof to) {
+  if (!PathInFolder(from, sizeof from, work, name, extension) ||
+      !PathInFolder(to, sizeof to, folder, target, extension)) {
     snprintf(result->reason, sizeof result->reason, "the report's path is too long");
     return false;
   }
@@ -99,17 +98,15 @@ static void analyse(const BatchLog& log, const char* folder, const char* work, B
   ReportName(*Mem, path, name, sizeof name);
   if (status == ES_Ok && Mem->analysis.frames == 0) {
     snprintf(result->reason, sizeof result->reason, "no frame in the log");
-  } else if (status == ES_Ok && move_report(work, name, folder, log.name, "json", result) &&
-             move_report(work, name, folder, log.name, "html", result)) {
+  } else if (status == ES_Ok && move_report(work, name, folder, log.name, ".json", result) &&
+             move_report(work, name, folder, log.name, ".html", result)) {
     result->analysed = TRUE;
     fill_figures(result);
   }
   // What a failed replay left (a report of a damaged log) goes.
   char leftover[1024];
-  snprintf(leftover, sizeof leftover, "%s/%s.json", work, name);
-  unlink(leftover);
-  snprintf(leftover, sizeof leftover, "%s/%s.html", work, name);
-  unlink(leftover);
+  if (PathInFolder(leftover, sizeof leftover, work, name, ".json")) unlink(leftover);
+  if (PathInFolder(leftover, sizeof leftover, work, name, ".html")) unlink(leftover);
   rmdir(work);
 }
 
