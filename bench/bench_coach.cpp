@@ -10,7 +10,7 @@
 #include "codec/communic.h"
 #include "bench_common.h"
 #include "helpers/player_types.h"
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "parse/parse.h"
 #include "session/netif.h"
 #include "session/session.h"
@@ -92,7 +92,7 @@ void BM_EncodeWorldState(benchmark::State& state) {
   SteadyState();
   char payload[200];
   for (auto _ : state) {
-    EncodeWorldState(payload, sizeof(payload));
+    EncodeWorldState(*Mem, Mem->my_side, Mem->cards, payload, sizeof(payload));
     benchmark::DoNotOptimize(payload);
   }
   state.SetItemsProcessed(state.iterations());
@@ -105,7 +105,8 @@ void BM_HeardStatusReport(benchmark::State& state) {
   char buffer[64];
   for (auto _ : state) {
     memcpy(buffer, heard, sizeof(heard));
-    parse_received_message2002(buffer);
+    HeardStatus status;
+    if (parse_received_message2002(buffer, Mem->team_name, Mem->stamina_max, &status)) Mem->StatusHeard(status);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "options/Memory.h"
+#include "session/Memory.h"
 
 // A new memory object with the default options, initialised as a session
 // is after the init exchange. The coach's own lines (type ranking, says)

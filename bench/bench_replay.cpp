@@ -54,8 +54,11 @@ const std::string& Bytes(const char* name) {
   return loaded[0];
 }
 
-void Count(void* context, const ReplayFrame&) { ++*static_cast<long long*>(context); }
-void Ignore(void*, int, int, const char*, size_t) {}
+bool Count(void* context, const ReplayFrame&) {
+  ++*static_cast<long long*>(context);
+  return true;
+}
+bool Ignore(void*, int, int, const char*, size_t) { return true; }
 
 // The replay's sink with a clock on its frames.
 struct TimedSink {
@@ -65,18 +68,23 @@ struct TimedSink {
   std::vector<double> frame_us;
 };
 
-void TimedFrame(void* context, const ReplayFrame& frame) {
+bool TimedFrame(void* context, const ReplayFrame& frame) {
   TimedSink* t = static_cast<TimedSink*>(context);
   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
   if (t->started) t->frame_us.push_back(std::chrono::duration<double, std::micro>(now - t->last).count());
   t->started = true;
   t->last = now;
-  t->inner.frame(t->inner.context, frame);
+  return t->inner.frame(t->inner.context, frame);
 }
 
-void TimedMessage(void* context, int time, int board, const char* text, size_t length) {
+bool TimedMessage(void* context, int time, int board, const char* text, size_t length) {
   TimedSink* t = static_cast<TimedSink*>(context);
-  t->inner.message(t->inner.context, time, board, text, length);
+  return t->inner.message(t->inner.context, time, board, text, length);
+}
+
+bool TimedParams(void* context, const ParamValues& values) {
+  TimedSink* t = static_cast<TimedSink*>(context);
+  return SinkParams(t->inner, values);
 }
 
 // One whole log per iteration.
@@ -106,12 +114,12 @@ void Run(benchmark::State& state, const char* name, bool from_memory, bool repla
     }
     LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
     // A replay as the coach runs it: frames, referee words and analysis.
-    LogSink count = {&frames, Count, Ignore};
-    timed_sink.inner = ReplaySink();
+    LogSink count = {&frames, Count, Ignore, nullptr};
+    timed_sink.inner = ReplaySink(Mem);
     timed_sink.started = false;
-    LogSink clocked = {&timed_sink, TimedFrame, TimedMessage};
+    LogSink clocked = {&timed_sink, TimedFrame, TimedMessage, TimedParams};
     int before = Mem->analysis.frames;
-    ReadLogRecords(&input, format, timed ? clocked : replay ? ReplaySink() : count);
+    ReadLogRecords(&input, format, timed ? clocked : replay ? ReplaySink(Mem) : count);
     if (replay) frames += Mem->analysis.frames - before;
     CloseLogInput(&input);
   }

@@ -20,7 +20,7 @@
 
 #include "bench_common.h"
 #include "helpers/player_types.h"
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "session/netif.h"
 #include "session/session.h"
 

@@ -16,6 +16,11 @@ static void DeriveFromParameters(CoachInfo* coach) {
   coach->kick_threshold = (float)((double)coach->ball_decay * 1.41 * (double)coach->ball_rand);
 }
 
+Bool CoachInfo::InitializeAll() {
+  if (!PositionInfo::Initialize()) return FALSE;
+  return Initialize();
+}
+
 Bool CoachInfo::Initialize() {
   num_player_types = 0;
   types_assigned = FALSE;
@@ -34,6 +39,7 @@ Bool CoachInfo::Initialize() {
   num_goalie_kicks = 0;
   num_kick_clusters = 0;
   goalie_hold_cycles = 0;
+  count_play_off = 0;
 
   my_side = TS_None;
   their_side = TS_None;

@@ -3,8 +3,9 @@
 #define COACH_MEMCOACH_H
 
 #include "coach/analysis.h"
+#include "coach/commands.h"
+#include "codec/communic.h"
 #include "geometry/geometry.h"
-#include "session/commands.h"
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
@@ -13,10 +14,6 @@
 #define PLAYER_TYPE_VALUES 11
 #define MAX_GOALIE_KICKS 10
 #define MAX_KICK_CLUSTERS 10
-// Per-player arrays are indexed by uniform number 1..11.
-#define PLAYER_ARRAY 12
-#define CARD_YELLOW 1
-#define CARD_RED 2
 
 // Which of the field regions hold a point, by the point's place among the
 // regions' distinct borders: the comparisons of Rectangle::IsWithin, made
@@ -151,8 +148,11 @@ public:
   char cards[2][PLAYER_ARRAY];
   // The free-form say messages of the game are spent.
   char says_spent;
-  // Commands sent and not yet answered.
-  CommandQueue sent_commands;
+  // Where the coach's commands go, and those sent and not yet answered.
+  CommandChannel commands;
+  // Sights since the last dead ball or world-state broadcast, outside
+  // play_on.
+  int count_play_off;
   // What the match report tells beyond the fields above.
   GameAnalysis analysis;
 
@@ -161,6 +161,9 @@ public:
   // default constructors.
 
   // state and regions
+  // The world model's ring of cycles, then the coach's state; FALSE when
+  // the ring cannot be built.
+  Bool InitializeAll();
   Bool Initialize();
   void Initialize_Regions();
   void Initialize_Statistics();
@@ -169,10 +172,16 @@ public:
   void Write_OpponentModelling();
   void Calculate_OpponentModelling();
 
-  // per-sight cycle
+  // per-sight cycle: what observes runs on every sight, live and in a
+  // replay; what acts only in a live session with coach_setplays on.
   void SetplaySightHandler();
+  void ObserveSight();
+  void ActOnSight();
   void World_State_Update();
   void SetplayPlayerSoundHandler();
+  // A status report heard from an own player: his stamina and recovery,
+  // unless the report may be older than his latest change of type.
+  void StatusHeard(const HeardStatus& status);
 
   // possession
   void ReviseTeamWithBall();

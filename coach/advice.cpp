@@ -17,7 +17,7 @@ void CoachInfo::TacticalAnalysis() {
 void CoachInfo::SendCoachMessage() {
   char message[1000] = "";
   if (tactic_changed) snprintf(message, sizeof message, " (ct %d)", tactic);
-  if (message[0] != '\0') Say(message);
+  if (message[0] != '\0') Say(this, message);
 }
 
 // Appends piece to the text in buffer, cut to the buffer's size.
@@ -62,5 +62,5 @@ void CoachInfo::ComposeCoachMessageComplete(char* report, size_t size) const {
 void CoachInfo::SendCoachMessageComplete() {
   char report[1000];
   ComposeCoachMessageComplete(report, sizeof report);
-  Say(report);
+  Say(this, report);
 }

@@ -6,7 +6,7 @@
 #define COACH_ANALYSIS_H
 
 #include "geometry/geometry.h"
-#include "session/playmode.h"
+#include "core/playmode.h"
 #include "utils/utils.h"
 
 #define MAX_SHOTS 256
@@ -101,10 +101,5 @@ struct GameAnalysis {
   MatchEvent events[MAX_MATCH_EVENTS];
   int num_events;  // grows past MAX_MATCH_EVENTS; records stop there
 };
-
-// A (result ...) message of a game log: the two scores and the shoot-out's,
-// if the text has the form the server writes. FALSE otherwise.
-bool ParseResultMessage(const char* text, size_t length, const char* left_name, const char* right_name,
-                        int score[2], int penalties[2]);
 
 #endif

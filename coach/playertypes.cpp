@@ -101,7 +101,7 @@ void CoachInfo::RequestPlannedTypes() {
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
     int t = assigned_type[n];
     if (t == 0 || t == player_type[n] || pending_type[n] >= 0) continue;
-    if (ChangePlayerType(n, t) == 0) {
+    if (ChangePlayerType(this, n, t) == 0) {
       pending_type[n] = t;
       pending_sub[n] = FALSE;
     }
@@ -114,7 +114,7 @@ void CoachInfo::SayTypeNotices() {
     if (!notice_due[n]) continue;
     char text[200];
     snprintf(text, sizeof text, "(cp %d %d)", n, player_type[n]);
-    if (Say(text) == 0) notice_due[n] = FALSE;
+    if (Say(this, text) == 0) notice_due[n] = FALSE;
   }
 }
 
@@ -262,7 +262,7 @@ void CoachInfo::MakeSubstitutions() {
       my_error("No player type left to substitute player %d", n);
       continue;
     }
-    if (ChangePlayerType(n, type) == 0) {
+    if (ChangePlayerType(this, n, type) == 0) {
       pending_type[n] = type;
       pending_sub[n] = TRUE;
     }

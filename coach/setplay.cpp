@@ -23,18 +23,22 @@ static void detect_side(CoachInfo* coach) {
 }
 
 void CoachInfo::SetplaySightHandler() {
-  // Sights since the last dead ball or world-state broadcast, outside play_on.
-  static int CountPlayOff = 0;
+  ObserveSight();
+  // A replay of a game log only watches: it gives out no types and sends
+  // nothing.
+  if (!analyze_log && coach_setplays) ActOnSight();
+}
 
-  PlayMode mode = GetPlayMode();
+void CoachInfo::ObserveSight() {
   if (my_side == TS_None) detect_side(this);
   ReviseTeamWithBall();
   World_State_Update();
   Calculate_Statistics();
   Analyze_Cycle();
-  // A replay of a game log only watches: it gives out no types and sends
-  // nothing.
-  if (analyze_log) return;
+}
+
+void CoachInfo::ActOnSight() {
+  PlayMode mode = GetPlayMode();
   if (num_player_types == player_type_count && !types_assigned) AssignPlayerTypes();
   // A coach that joined a game under way says nothing and changes nothing
   // until it knows the play mode.
@@ -49,23 +53,23 @@ void CoachInfo::SetplaySightHandler() {
     MakeSubstitutions();
     TacticalAnalysis();
     SendCoachMessage();
-    CountPlayOff = 10;
+    count_play_off = 10;
   } else if (info.broadcast) {
     // The window was written for halves of 3000 cycles.
     int time = GetTime();
-    if (CountPlayOff == 20 && !says_spent && time > ScaledTime(100) &&
+    if (count_play_off == 20 && !says_spent && time > ScaledTime(100) &&
         (time <= ScaledTime(2899) || time > ScaledTime(3100))) {
       char text[200];
       // The payload is cut at a group boundary so that the wrapped text fits.
       char payload[sizeof text - (sizeof " (ws )" - 1)];
-      EncodeWorldState(payload, sizeof payload);
+      EncodeWorldState(*this, my_side, cards, payload, sizeof payload);
       snprintf(text, sizeof text, " (ws %s)", payload);
-      Say(text);
-      CountPlayOff = 1;
+      Say(this, text);
+      count_play_off = 1;
       return;
     }
   }
-  CountPlayOff++;
+  count_play_off++;
 }
 
 void CoachInfo::World_State_Update() {
@@ -99,3 +103,14 @@ void CoachInfo::World_State_Update() {
 }
 
 void CoachInfo::SetplayPlayerSoundHandler() {}
+
+void CoachInfo::StatusHeard(const HeardStatus& status) {
+  int number = status.number;
+  if (number < 1 || number >= PLAYER_ARRAY) return;
+  // A report heard within two cycles after the server changed the player
+  // may have been written before the change, about the player who left.
+  int changed_at = this->changed_at[number];
+  if (changed_at >= 0 && (long long)GetTime() - changed_at <= 2) return;
+  recovery[number] = status.recovery;
+  stamina[number] = status.stamina;
+}

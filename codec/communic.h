@@ -18,9 +18,13 @@ Bool alphanum2long(const char* text, unsigned long* out);
 Bool alphanum2longlong(const char* text, unsigned long long* out);
 
 // ---- world-state message ----
-// Writes the payload (4 characters per player present) into out, cut at a
-// group boundary so that it fits outsize bytes with its terminating zero.
-void EncodeWorldState(char* out, size_t outsize);
+class PositionInfo;
+// Writes the payload of the world's current cycle (4 characters per player
+// present and not sent off by a red card among cards, own team first) into
+// out, cut at a group boundary so that it fits outsize bytes with its
+// terminating zero. Nothing is written before my_side is known.
+void EncodeWorldState(PositionInfo& world, TeamSide my_side, const char cards[2][PLAYER_ARRAY], char* out,
+                      size_t outsize);
 #define WORLD_STATE_GROUP 4
 // One player's group: x and y in metres in the frame of a team that plays
 // to positive x, team 0 for the coach's own, 1 for the opponents; out gets
@@ -39,12 +43,23 @@ int encode_confidence(float value, int kind);
 float decode_confidence(int code, int kind);
 
 // ---- heard team messages ----
-int parse_received_message2002(char* text);
-void parse_world_status2002(int number, char* payload);
-int parse_received_message(char* text);
-void parse_world_status(char* text);
-// Rewrites text in place as "<header> <body>"; size is the capacity of text.
-void authenticate(char* text, size_t size);
+// A status report heard from one of the team's players.
+struct HeardStatus {
+  int number;  // 1 to 11
+  float stamina;
+  float recovery;
+};
+// A say of a player of the team named team_name, heard as the server sends
+// it; TRUE, with the report in *out, when it carries a status report.
+// stamina_max is the scale of the reported stamina.
+bool parse_received_message2002(char* text, const char* team_name, float stamina_max, HeardStatus* out);
+bool parse_world_status2002(int number, char* payload, float stamina_max, HeardStatus* out);
+// The older layout with a sender check, for the team on my_side.
+bool parse_received_message(char* text, TeamSide my_side, HeardStatus* out);
+bool parse_world_status(char* text, HeardStatus* out);
+// Rewrites text in place as "<header> <body>" stamped with stamp (the
+// cycle); size is the capacity of text.
+void authenticate(char* text, size_t size, int stamp);
 Bool check_authentication(char** cursor);
 
 #endif

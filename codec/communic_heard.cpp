@@ -4,22 +4,21 @@
 
 #include "codec/communic.h"
 #include "codec/teamside.h"
-#include "options/Memory.h"
 
 // Uniform numbers that a status report may carry.
 static const int FIRST_NUMBER = 1;
 static const int LAST_NUMBER = PLAYER_ARRAY - 1;
 
-int parse_received_message2002(char* text) {
-  if (strnlen(text, 2) <= 1) return 0;
+bool parse_received_message2002(char* text, const char* team_name, float stamina_max, HeardStatus* out) {
+  if (strnlen(text, 2) <= 1) return false;
   char* cursor = text;
-  if (!advance_to('"', &cursor)) return 0;
+  if (!advance_to('"', &cursor)) return false;
   cursor++;
 
   // The closing quote is part of the comparison, so a team whose name
   // merely begins with ours is kept out.
-  size_t name_length = strlen(Mem->team_name);
-  if (strncmp(cursor, Mem->team_name, name_length) != 0 || cursor[name_length] != '"') return 0;
+  size_t name_length = strlen(team_name);
+  if (strncmp(cursor, team_name, name_length) != 0 || cursor[name_length] != '"') return false;
   cursor += name_length;  // onto the closing quote
 
   int number = get_int(&cursor);
@@ -27,25 +26,22 @@ int parse_received_message2002(char* text) {
   // first of them is the quote after the payload, which a text cut short
   // has lost.
   size_t rest = strlen(cursor);
-  if (rest < 3 || cursor[rest - 3] != '"') return 0;
+  if (rest < 3 || cursor[rest - 3] != '"') return false;
   cursor[rest - 3] = '\0';
-  if (!advance_to('"', &cursor)) return 0;
-  parse_world_status2002(number, cursor + 1);
-  return 0;
+  if (!advance_to('"', &cursor)) return false;
+  return parse_world_status2002(number, cursor + 1, stamina_max, out);
 }
 
-void parse_world_status2002(int number, char* payload) {
+bool parse_world_status2002(int number, char* payload, float stamina_max, HeardStatus* out) {
   StatusLevels levels;
   // A character outside the say alphabet, or a kind other than a status
   // report, drops the whole report.
-  if (!DecodeStatus(payload, strlen(payload), &levels)) return;
-  if (number < FIRST_NUMBER || number > LAST_NUMBER) return;
-  // A report heard within two cycles after the server changed the player
-  // may have been written before the change, about the player who left.
-  int changed_at = Mem->changed_at[number];
-  if (changed_at >= 0 && (long long)Mem->GetTime() - changed_at <= 2) return;
-  Mem->recovery[number] = (float)RecoveryOfLevel(levels.recovery);
-  Mem->stamina[number] = (float)StaminaOfLevel(levels.stamina, Mem->stamina_max);
+  if (!DecodeStatus(payload, strlen(payload), &levels)) return false;
+  if (number < FIRST_NUMBER || number > LAST_NUMBER) return false;
+  out->number = number;
+  out->recovery = (float)RecoveryOfLevel(levels.recovery);
+  out->stamina = (float)StaminaOfLevel(levels.stamina, stamina_max);
+  return true;
 }
 
 // ---- the older layout with a sender check ----
@@ -80,10 +76,9 @@ Bool check_authentication(char** cursor) {
   return Checksum(stamp, *cursor) == code ? TRUE : FALSE;
 }
 
-void authenticate(char* text, size_t size) {
+void authenticate(char* text, size_t size, int stamp) {
   char body[512];
   CopyText(body, sizeof(body), text);
-  int stamp = Mem->cur_time;
   char code_word[12];
   long2alphanum(Checksum(stamp, body), code_word);
   char header[80];
@@ -98,33 +93,34 @@ static bool ReadFloat(char** cursor, float* out) {
   return true;
 }
 
-void parse_world_status(char* text) {
+bool parse_world_status(char* text, HeardStatus* out) {
   char* cursor = text;
   get_word(&cursor);
   int number = get_int(&cursor);
   float values[5];
   for (float& value : values) {
-    if (!ReadFloat(&cursor, &value)) return;
+    if (!ReadFloat(&cursor, &value)) return false;
   }
-  if (number < FIRST_NUMBER || number > LAST_NUMBER) return;
-  Mem->stamina[number] = values[3];
-  Mem->recovery[number] = values[4];
+  if (number < FIRST_NUMBER || number > LAST_NUMBER) return false;
+  out->number = number;
+  out->stamina = values[3];
+  out->recovery = values[4];
+  return true;
 }
 
-int parse_received_message(char* text) {
+bool parse_received_message(char* text, TeamSide my_side, HeardStatus* out) {
   size_t length = strlen(text);
-  if (length < 3) return 0;
+  if (length < 3) return false;
   text[length - 3] = '\0';
   char* cursor = text;
   // Over the ')', a blank and the opening double quote.
-  if (!advance_to(')', &cursor) || strnlen(cursor, 3) < 3) return 0;
+  if (!advance_to(')', &cursor) || strnlen(cursor, 3) < 3) return false;
   cursor += 3;
-  if (!check_authentication(&cursor)) return 0;
+  if (!check_authentication(&cursor)) return false;
   // The body's 14th character names the side it was sent for.
-  if (cursor[0] != 'w' || strnlen(cursor, 14) < 14) return 0;
+  if (cursor[0] != 'w' || strnlen(cursor, 14) < 14) return false;
   char side = cursor[13];
-  bool ours = (side == 'l' && Mem->my_side == TS_Left) || (side == 'r' && Mem->my_side == TS_Right);
-  if (!ours) return 0;
-  parse_world_status(cursor);
-  return 0;
+  bool ours = (side == 'l' && my_side == TS_Left) || (side == 'r' && my_side == TS_Right);
+  if (!ours) return false;
+  return parse_world_status(cursor, out);
 }

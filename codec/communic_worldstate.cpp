@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "codec/communic.h"
-#include "options/Memory.h"
+#include "world/MemPosition.h"
 
 // Radixes of the fields of one group, most significant first.
 static const unsigned long X_RADIX = 550;
@@ -70,18 +70,20 @@ bool DecodeWorldStateGroup(const char* group, WorldStateGroup* out) {
   return true;
 }
 
-void EncodeWorldState(char* out, size_t outsize) {
+void EncodeWorldState(PositionInfo& world, TeamSide my_side, const char cards[2][PLAYER_ARRAY], char* out,
+                      size_t outsize) {
   if (outsize == 0) return;
   out[0] = '\0';
+  if (my_side != TS_Left && my_side != TS_Right) return;
   // Positions are told in the frame of a team that plays from left to right.
-  bool mirror = Mem->my_side != TS_Left;
-  TeamSide sides[2] = {Mem->my_side, Mem->their_side};
+  bool mirror = my_side != TS_Left;
+  TeamSide sides[2] = {my_side, my_side == TS_Left ? TS_Right : TS_Left};
   size_t used = 0;
   for (int team = 0; team < 2; team++) {
-    for (int n = 1; n <= Mem->team_size; n++) {
-      PlayerInfo* player = Mem->GetPlayer(sides[team], n);
+    for (int n = 1; n <= world.team_size; n++) {
+      PlayerInfo* player = world.GetPlayer(sides[team], n);
       // A player sent off is no longer on the field.
-      if (player == nullptr || Mem->SentOff(sides[team], n)) continue;
+      if (player == nullptr || (n < PLAYER_ARRAY && cards[sides[team]][n] == CARD_RED)) continue;
       if (used + WORLD_STATE_GROUP >= outsize) return;
       float x = mirror ? -player->pos.x : player->pos.x;
       float y = mirror ? -player->pos.y : player->pos.y;

@@ -3,13 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-void CopyText(char* field, size_t capacity, const char* text) {
-  if (capacity == 0) return;
-  size_t n = strnlen(text, capacity - 1);
-  memcpy(field, text, n);
-  field[n] = '\0';
-}
-
 OptionInfo::OptionInfo() {
   // Every field is set here, so that a record built anywhere (not only in the
   // zero-filled memory object) holds exactly the defaults.

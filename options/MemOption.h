@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "utils/utils.h"
+
 // How the option parser reads a field.
 enum OptionKind { OK_Int, OK_Float, OK_Flag, OK_Text, OK_OnOff };
 
@@ -178,8 +180,5 @@ public:
 
 // Prints usage and every option with its kind and default to standard output.
 void PrintOptionHelp(const char* program);
-
-// Copies text into a field of the given capacity, cutting what does not fit.
-void CopyText(char* field, size_t capacity, const char* text);
 
 #endif

@@ -68,7 +68,7 @@ void Parse_Answer(char* message, CoachInfo* coach) {
   SentCommand command;
   if (strcmp(answer, "ok") == 0) {
     CommandKind kind = KindOfOk(word);
-    if (kind != CK_Other) coach->sent_commands.Take(kind, &command);
+    if (kind != CK_Other) coach->commands.sent.Take(kind, &command);
     // A confirmed change holds whether or not its command is still known.
     if (kind == CK_Change) {
       char* cursor = const_cast<char*>(p);
@@ -78,7 +78,7 @@ void Parse_Answer(char* message, CoachInfo* coach) {
     }
     return;
   }
-  if (TakeRefused(&coach->sent_commands, RefusedBy(word), &command)) {
+  if (TakeRefused(&coach->commands.sent, RefusedBy(word), &command)) {
     my_error("Server %s %s to %s", answer, word, command.text);
     if (command.kind == CK_Change) coach->TypeChangeRefused(command.number, command.type, word);
     if (command.kind == CK_Say) coach->SayRefused(command.text, word);

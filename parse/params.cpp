@@ -236,8 +236,7 @@ static void ApplyPlayerParams(const ParamValues& p, CoachInfo* coach) {
 
 // A player type needs its id and all eleven numbers.
 static bool ApplyPlayerType(const ParamValues& p, CoachInfo* coach) {
-  for (int k = 0; k <= PLAYER_TYPE_VALUES; k++)
-    if (!p.seen[k]) return false;
+  if (!ParamsWhole(p)) return false;
   if (!(p.value[0] >= 0 && p.value[0] < NUM_PLAYER_TYPES)) return true;
   int id = (int)p.value[0];
   for (int k = 0; k < PLAYER_TYPE_VALUES; k++) coach->player_types[id][k] = saturate_float(p.value[k + 1]);
@@ -259,24 +258,44 @@ bool ApplyParams(const ParamValues& values, CoachInfo* coach) {
   return false;
 }
 
-// Reads and applies one message of the named or positional form.
-static bool ParseParams(char* message, const char* head, ParamKind kind, bool single, CoachInfo* coach) {
-  ParamValues values;
-  BeginParams(&values, kind);
-  bool whole = ReadParams(message, strlen(head), single, &values);
+bool ParamsWhole(const ParamValues& values) {
+  if (values.kind != PK_Type) return true;
+  for (int k = 0; k <= PLAYER_TYPE_VALUES; k++)
+    if (!values.seen[k]) return false;
+  return true;
+}
+
+namespace {
+
+const struct {
+  const char* head;
+  bool single;
+  const char* cut;
+} kForms[] = {{"(server_param", false, "Server parameters cut short"},
+              {"(player_param", false, "Player parameters cut short"},
+              {"(player_type", true, "Player type message cut short"}};
+
+}  // namespace
+
+bool ReadParamMessage(char* message, ParamKind kind, ParamValues* values, bool* whole) {
+  BeginParams(values, kind);
+  *whole = ReadParams(message, strlen(kForms[kind].head), kForms[kind].single, values);
   // A player type cut short is not kept; parameters keep what they hold.
-  if (!whole && kind == PK_Type) return false;
-  return ApplyParams(values, coach) && whole;
+  return kind != PK_Type || (*whole && ParamsWhole(*values));
 }
 
-void Parse_Server_Param(char* message, CoachInfo* coach) {
-  if (!ParseParams(message, "(server_param", PK_Server, false, coach)) my_error("Server parameters cut short");
+void ReportParamsCut(ParamKind kind) { my_error(kForms[kind].cut); }
+
+static void ParseParams(char* message, ParamKind kind, CoachInfo* coach) {
+  ParamValues values;
+  bool whole;
+  bool usable = ReadParamMessage(message, kind, &values, &whole);
+  if (usable) ApplyParams(values, coach);
+  if (!usable || !whole) ReportParamsCut(kind);
 }
 
-void Parse_Player_Param(char* message, CoachInfo* coach) {
-  if (!ParseParams(message, "(player_param", PK_Player, false, coach)) my_error("Player parameters cut short");
-}
+void Parse_Server_Param(char* message, CoachInfo* coach) { ParseParams(message, PK_Server, coach); }
 
-void Parse_Player_Type(char* message, CoachInfo* coach) {
-  if (!ParseParams(message, "(player_type", PK_Type, true, coach)) my_error("Player type message cut short");
-}
+void Parse_Player_Param(char* message, CoachInfo* coach) { ParseParams(message, PK_Player, coach); }
+
+void Parse_Player_Type(char* message, CoachInfo* coach) { ParseParams(message, PK_Type, coach); }

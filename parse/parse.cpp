@@ -21,7 +21,7 @@ void ReportMessage(const char* format, const char* message) {
 
 // A message heard from the referee, a player or an online coach; the cursor
 // starts at the beginning of the message.
-static SenseType ParseHeard(char* message, PositionInfo* memory) {
+static SenseType ParseHeard(char* message, CoachInfo* coach) {
   char* cursor = message;
   get_int(&cursor);  // the time
   if (*cursor == '\0') return ST_None;
@@ -30,11 +30,12 @@ static SenseType ParseHeard(char* message, PositionInfo* memory) {
     // Past the separator, the word referee and the next separator.
     cursor += strnlen(cursor, 9);
     if (strncmp(cursor, "training", 8) == 0) return ST_Training;
-    Parse_Referee_Sound(cursor, memory);
+    Parse_Referee_Sound(cursor, coach);
     return ST_RefereeSound;
   }
   if (strncmp(sender, "online_coach_", 13) == 0) return ST_CoachSound;
-  parse_received_message2002(cursor);
+  HeardStatus status;
+  if (parse_received_message2002(cursor, coach->team_name, coach->stamina_max, &status)) coach->StatusHeard(status);
   return ST_PlayerSound;
 }
 
@@ -53,13 +54,10 @@ static void NoteSightTime(CoachInfo* coach, int time) {
   if (time > 0) coach->NoteKickOff();
 }
 
-// The memory object handed to Parse is always the whole memory object, so
-// the coach's state is reached through it.
-SenseType Parse(char* message, PositionInfo* memory) {
-  if (memory->save_log && memory->coach_log.is_open()) {
-    memory->coach_log << message << '\n' << std::flush << '\n' << std::flush;
+SenseType Parse(char* message, CoachInfo* coach) {
+  if (coach->save_log && coach->coach_log.is_open()) {
+    coach->coach_log << message << '\n' << std::flush << '\n' << std::flush;
   }
-  CoachInfo* coach = static_cast<CoachInfo*>(memory);
   char* cursor = message;
   switch (CharAt(message, 1)) {
     case 'c': {
@@ -74,11 +72,11 @@ SenseType Parse(char* message, PositionInfo* memory) {
       Parse_Answer(message, coach);
       return ST_Warning;
     case 'h':
-      return ParseHeard(message, memory);
+      return ParseHeard(message, coach);
     case 'o':
       if (CharAt(message, 4) == 'l') {
-        memory->BeginNewCycle(0);
-        Parse_Sight(message + strnlen(message, 9), memory);
+        coach->BeginNewCycle(0);
+        Parse_Sight(message + strnlen(message, 9), coach);
         return ST_Sight;
       }
       Parse_Answer(message, coach);
@@ -103,8 +101,8 @@ SenseType Parse(char* message, PositionInfo* memory) {
       if (c != 'e') return ST_None;
       int time = get_int(&cursor);
       NoteSightTime(coach, time);
-      memory->BeginNewCycle(time);
-      Parse_Sight(cursor, memory);
+      coach->BeginNewCycle(time);
+      Parse_Sight(cursor, coach);
       return ST_Sight;
     }
     case 't':

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 
-class PositionInfo;
 class CoachInfo;
 
 enum SenseType {
@@ -25,10 +24,11 @@ enum SenseType {
   ST_Last = ST_Think
 };
 
-SenseType Parse(char* message, PositionInfo* memory);
-void Parse_Referee_Sound(char* word, PositionInfo* memory);
-void Parse_Sight(char* text, PositionInfo* memory);
-void Parse_SightV6(char* text, PositionInfo* memory);
+// Each takes the coach's state that the message fills.
+SenseType Parse(char* message, CoachInfo* coach);
+void Parse_Referee_Sound(char* word, CoachInfo* coach);
+void Parse_Sight(char* text, CoachInfo* coach);
+void Parse_SightV6(char* text, CoachInfo* coach);
 
 // (server_param ...), (player_param ...) and (player_type ...) in the
 // named form (protocol 8 and later, text game logs) and the positional one
@@ -48,6 +48,15 @@ struct ParamValues {
   bool seen[PARAM_SLOTS];
 };
 void BeginParams(ParamValues* values, ParamKind kind);
+// Reads one message of the named or positional form into values; *whole
+// is FALSE when it was cut short. FALSE when the values are not to be
+// taken: a player type cut short or without its id and eleven numbers
+// (parameters keep what they hold).
+bool ReadParamMessage(char* message, ParamKind kind, ParamValues* values, bool* whole);
+// The one line for a message that was cut short or not taken.
+void ReportParamsCut(ParamKind kind);
+// A player type has its id and all eleven numbers; parameters always are.
+bool ParamsWhole(const ParamValues& values);
 // Keeps the value if the coach takes the parameter of that name.
 void TakeParam(ParamValues* values, const char* name, size_t length, double value);
 // Puts the values into the memory object; for a player type, FALSE when

@@ -1,5 +1,5 @@
-// Referee messages: one table of every word the referee says, with the
-// play mode it sets and what else it tells.
+// Referee messages: the play modes' names, and the table of the words that
+// name no mode, with the play mode each sets and what else it tells.
 #include <cstring>
 
 #include "coach/MemCoach.h"
@@ -22,59 +22,34 @@ struct RefereeWord {
   bool numbered;
 };
 
+// What the referee's word of a play mode tells beyond setting the mode.
+RefereeWord WordOfMode(int mode) {
+  const PlayModeInfo& m = PlayModeOf(mode);
+  RefereeWord w = {m.name, mode, EV_None, TS_None, false};
+  switch (mode) {
+    case PM_Goal_Left:
+    case PM_Goal_Right:
+      w = {m.name, mode, EV_Goal, m.side, true};
+      break;
+    case PM_Kick_Off_Left:
+    case PM_Kick_Off_Right:
+      w = {m.name, mode, EV_KickOff, m.side, false};
+      break;
+    // time_up sets the mode; the free kick of the other side follows a
+    // fault a few cycles later.
+    case PM_Time_Over:
+    case PM_Free_Kick_Fault_Left:
+    case PM_Free_Kick_Fault_Right:
+      w.mode = kUnchanged;
+      break;
+    default:
+      break;
+  }
+  return w;
+}
+
+// The words that name no play mode.
 const RefereeWord kWords[] = {
-    {"before_kick_off", PM_Before_Kick_Off, EV_None, TS_None, false},
-    {"time_over", kUnchanged, EV_None, TS_None, false},
-    {"play_on", PM_Play_On, EV_None, TS_None, false},
-    {"kick_off_l", PM_Kick_Off_Left, EV_KickOff, TS_Left, false},
-    {"kick_off_r", PM_Kick_Off_Right, EV_KickOff, TS_Right, false},
-    {"kick_in_l", PM_Kick_In_Left, EV_None, TS_None, false},
-    {"kick_in_r", PM_Kick_In_Right, EV_None, TS_None, false},
-    {"free_kick_l", PM_Free_Kick_Left, EV_None, TS_None, false},
-    {"free_kick_r", PM_Free_Kick_Right, EV_None, TS_None, false},
-    {"corner_kick_l", PM_Corner_Kick_Left, EV_None, TS_None, false},
-    {"corner_kick_r", PM_Corner_Kick_Right, EV_None, TS_None, false},
-    {"goal_kick_l", PM_Goal_Kick_Left, EV_None, TS_None, false},
-    {"goal_kick_r", PM_Goal_Kick_Right, EV_None, TS_None, false},
-    {"goal_l", PM_Goal_Left, EV_Goal, TS_Left, true},
-    {"goal_r", PM_Goal_Right, EV_Goal, TS_Right, true},
-    {"drop_ball", PM_Drop_Ball, EV_None, TS_None, false},
-    {"offside_l", PM_Offside_Left, EV_None, TS_None, false},
-    {"offside_r", PM_Offside_Right, EV_None, TS_None, false},
-    {"penalty_kick_l", PM_Penalty_Kick_Left, EV_None, TS_None, false},
-    {"penalty_kick_r", PM_Penalty_Kick_Right, EV_None, TS_None, false},
-    {"first_half_over", PM_First_Half_Over, EV_None, TS_None, false},
-    {"pause", PM_Pause, EV_None, TS_None, false},
-    {"human_judge", PM_Human_Judge, EV_None, TS_None, false},
-    {"foul_charge_l", PM_Foul_Charge_Left, EV_None, TS_None, false},
-    {"foul_charge_r", PM_Foul_Charge_Right, EV_None, TS_None, false},
-    {"foul_push_l", PM_Foul_Push_Left, EV_None, TS_None, false},
-    {"foul_push_r", PM_Foul_Push_Right, EV_None, TS_None, false},
-    {"foul_multiple_attack_l", PM_Foul_Multiple_Attack_Left, EV_None, TS_None, false},
-    {"foul_multiple_attack_r", PM_Foul_Multiple_Attack_Right, EV_None, TS_None, false},
-    {"foul_ballout_l", PM_Foul_Ballout_Left, EV_None, TS_None, false},
-    {"foul_ballout_r", PM_Foul_Ballout_Right, EV_None, TS_None, false},
-    {"back_pass_l", PM_Back_Pass_Left, EV_None, TS_None, false},
-    {"back_pass_r", PM_Back_Pass_Right, EV_None, TS_None, false},
-    // The free kick of the other side follows a few cycles later.
-    {"free_kick_fault_l", kUnchanged, EV_None, TS_None, false},
-    {"free_kick_fault_r", kUnchanged, EV_None, TS_None, false},
-    {"catch_fault_l", PM_Catch_Fault_Left, EV_None, TS_None, false},
-    {"catch_fault_r", PM_Catch_Fault_Right, EV_None, TS_None, false},
-    {"indirect_free_kick_l", PM_Indirect_Free_Kick_Left, EV_None, TS_None, false},
-    {"indirect_free_kick_r", PM_Indirect_Free_Kick_Right, EV_None, TS_None, false},
-    {"penalty_setup_l", PM_Penalty_Setup_Left, EV_None, TS_None, false},
-    {"penalty_setup_r", PM_Penalty_Setup_Right, EV_None, TS_None, false},
-    {"penalty_ready_l", PM_Penalty_Ready_Left, EV_None, TS_None, false},
-    {"penalty_ready_r", PM_Penalty_Ready_Right, EV_None, TS_None, false},
-    {"penalty_taken_l", PM_Penalty_Taken_Left, EV_None, TS_None, false},
-    {"penalty_taken_r", PM_Penalty_Taken_Right, EV_None, TS_None, false},
-    {"penalty_miss_l", PM_Penalty_Miss_Left, EV_None, TS_None, false},
-    {"penalty_miss_r", PM_Penalty_Miss_Right, EV_None, TS_None, false},
-    {"penalty_score_l", PM_Penalty_Score_Left, EV_None, TS_None, false},
-    {"penalty_score_r", PM_Penalty_Score_Right, EV_None, TS_None, false},
-    {"illegal_defense_l", PM_Illegal_Defense_Left, EV_None, TS_None, false},
-    {"illegal_defense_r", PM_Illegal_Defense_Right, EV_None, TS_None, false},
     // A goalkeeper's catch is a free kick for his side.
     {"goalie_catch_ball_l", PM_Free_Kick_Left, EV_Catch, TS_Left, false},
     {"goalie_catch_ball_r", PM_Free_Kick_Right, EV_Catch, TS_Right, false},
@@ -99,39 +74,54 @@ const RefereeWord kWords[] = {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The table entry of the word [word, word + length) and the number after a
-// numbered word (0 when it has none); null for an unknown word.
-const RefereeWord* FindWord(const char* word, size_t length, int* number) {
+// Whether [word, word + length) is w's word, or w's numbered word with the
+// number after it (into *number).
+bool Matches(const RefereeWord& w, const char* word, size_t length, int* number) {
+  size_t n = strlen(w.word);
+  if (n == 0 || length < n || strncmp(word, w.word, n) != 0) return false;
+  if (length == n) return true;
+  if (!w.numbered || word[n] != '_' || length == n + 1) return false;
+  int value = 0;
+  size_t i = n + 1;
+  for (; i < length && IsDigit(word[i]) && value < 100000; i++) value = value * 10 + (word[i] - '0');
+  if (i != length) return false;
+  *number = value;
+  return true;
+}
+
+// The word [word, word + length) as the table tells it, and the number
+// after a numbered word (0 when it has none); FALSE for an unknown word.
+bool FindWord(const char* word, size_t length, RefereeWord* out, int* number) {
   *number = 0;
-  for (const RefereeWord& w : kWords) {
-    size_t n = strlen(w.word);
-    if (length < n || strncmp(word, w.word, n) != 0) continue;
-    if (length == n) return &w;
-    if (!w.numbered || word[n] != '_' || length == n + 1) continue;
-    int value = 0;
-    size_t i = n + 1;
-    for (; i < length && IsDigit(word[i]) && value < 100000; i++) value = value * 10 + (word[i] - '0');
-    if (i == length) {
-      *number = value;
-      return &w;
+  for (int mode = 1; mode < PM_No_Mode_End; mode++) {
+    RefereeWord w = WordOfMode(mode);
+    if (Matches(w, word, length, number)) {
+      *out = w;
+      return true;
     }
   }
-  return nullptr;
+  for (const RefereeWord& w : kWords) {
+    if (Matches(w, word, length, number)) {
+      *out = w;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
-void Parse_Referee_Sound(char* word, PositionInfo* memory) {
-  CoachInfo* coach = static_cast<CoachInfo*>(memory);
+void Parse_Referee_Sound(char* word, CoachInfo* coach) {
   size_t length = strcspn(word, ") \t\r\n");
   int number;
-  const RefereeWord* w = FindWord(word, length, &number);
-  if (w == nullptr) {
+  RefereeWord found;
+  if (!FindWord(word, length, &found, &number)) {
     char text[64];
     CopyText(text, length + 1 < sizeof text ? length + 1 : sizeof text, word);
     my_error("Referee msg ???? %s", text);
     return;
   }
+  const RefereeWord* w = &found;
   switch (w->event) {
     case EV_None:
       break;
@@ -156,7 +146,7 @@ void Parse_Referee_Sound(char* word, PositionInfo* memory) {
       break;
   }
   if (w->mode != kUnchanged) {
-    memory->play_mode = (PlayMode)w->mode;
+    coach->play_mode = (PlayMode)w->mode;
     coach->mode_known = TRUE;
   }
 }

@@ -55,7 +55,7 @@ static int CardMark(const char* p) {
 // Reads the numbers of a player object and stores it. The quoted form
 // carries x, y, vx, vy, body, neck; the bare form x, y, body, neck, vx, vy.
 // FALSE when the text ended before the object did.
-static bool ReadPlayer(char** cursor, bool bare, PositionInfo* memory) {
+static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach) {
   char team[TEAM_NAME_MAX + 1];
   if (!ReadPlayerName(cursor, bare, team)) return false;
   int number = get_int(cursor);
@@ -64,18 +64,18 @@ static bool ReadPlayer(char** cursor, bool bare, PositionInfo* memory) {
   // The scanners stop on the terminating zero; a complete object still has
   // its closing parenthesis after the last number.
   if (**cursor == '\0') return false;
-  TeamSide side = bare ? memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3])
-                       : memory->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
+  TeamSide side = bare ? coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3])
+                       : coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
   int card = CardMark(*cursor);
-  if (card != 0) static_cast<CoachInfo*>(memory)->RecordCard(side, number, card == CARD_RED);
+  if (card != 0) coach->RecordCard(side, number, card == CARD_RED);
   return true;
 }
 
-static bool ReadBall(char** cursor, PositionInfo* memory) {
+static bool ReadBall(char** cursor, CoachInfo* coach) {
   float v[4];
   for (float& value : v) value = get_float(cursor);
   if (**cursor == '\0') return false;
-  memory->SetBallInfo(Vector(v[0], v[1]), Vector(v[2], v[3]));
+  coach->SetBallInfo(Vector(v[0], v[1]), Vector(v[2], v[3]));
   return true;
 }
 
@@ -83,7 +83,7 @@ static bool ReadBall(char** cursor, PositionInfo* memory) {
 // sight's time. With bare_names, every player name is of the bare form;
 // otherwise each player object is read in the form it has. Ends at the
 // sight's closing parenthesis or at the end of the text.
-static void ReadSight(char* text, PositionInfo* memory, bool bare_names) {
+static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
   char* cursor = text;
   if (*cursor == ')') return;
   for (;;) {
@@ -91,10 +91,10 @@ static void ReadSight(char* text, PositionInfo* memory, bool bare_names) {
     char kind = *cursor;
     if (kind == '\0') return;
     if (kind == 'b') {
-      if (!ReadBall(&cursor, memory)) return;
+      if (!ReadBall(&cursor, coach)) return;
     } else if (kind == 'p') {
       bool bare = bare_names || (cursor[1] == 'l' && strncmp(cursor, "player", 6) == 0);
-      if (!ReadPlayer(&cursor, bare, memory)) return;
+      if (!ReadPlayer(&cursor, bare, coach)) return;
     } else {
       // Past the end of the object's name.
       if (!advance_to(')', &cursor)) return;
@@ -107,6 +107,6 @@ static void ReadSight(char* text, PositionInfo* memory, bool bare_names) {
   }
 }
 
-void Parse_Sight(char* text, PositionInfo* memory) { ReadSight(text, memory, false); }
+void Parse_Sight(char* text, CoachInfo* coach) { ReadSight(text, coach, false); }
 
-void Parse_SightV6(char* text, PositionInfo* memory) { ReadSight(text, memory, true); }
+void Parse_SightV6(char* text, CoachInfo* coach) { ReadSight(text, coach, true); }

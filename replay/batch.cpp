@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "options/Memory.h"
+#include "coach/MemCoach.h"
 #include "replay/batch_log.h"
 
 // Logs in a batch at the most: the bookkeeping stays bounded.
@@ -97,11 +97,11 @@ static bool collect_paths(const OptionInfo& options, std::vector<std::string>* p
 
 // Each log's report name: ReportName of its path, followed by "-2", "-3",
 // ... when an earlier log took it. "index" is the batch's own page.
-static void assign_names(std::vector<BatchLog>& logs) {
+static void assign_names(const CoachInfo& coach, std::vector<BatchLog>& logs) {
   std::set<std::string> taken = {"index"};
   for (BatchLog& log : logs) {
     char base[BATCH_NAME - 12];
-    ReportName(*Mem, log.path.c_str(), base, sizeof base);
+    ReportName(coach, log.path.c_str(), base, sizeof base);
     snprintf(log.name, sizeof log.name, "%s", base);
     for (int k = 2; taken.count(log.name) > 0; k++) snprintf(log.name, sizeof log.name, "%s-%d", base, k);
     taken.insert(log.name);
@@ -122,8 +122,8 @@ static void fail(BatchLog* log, const char* what, const char* why) {
 }
 
 // Forks the worker of the log; FALSE, with the log failed, when that fails.
-static bool start_worker(BatchLog* logs, int index, const char* folder, Worker* worker) {
-  char work[sizeof Mem->output_directory], hidden[40];
+static bool start_worker(CoachInfo* coach, BatchLog* logs, int index, const char* folder, Worker* worker) {
+  char work[sizeof coach->output_directory], hidden[40];
   snprintf(hidden, sizeof hidden, ".batch-%d-%d", (int)getpid(), index);
   if (!PathInFolder(work, sizeof work, folder, hidden, "")) {
     fail(&logs[index], "cannot start its worker: ", "the report folder's path is too long");
@@ -146,7 +146,7 @@ static bool start_worker(BatchLog* logs, int index, const char* folder, Worker* 
   }
   if (pid == 0) {
     close(fds[0]);
-    RunBatchWorker(logs[index], folder, work, fds[1]);
+    RunBatchWorker(coach, logs[index], folder, work, fds[1]);
   }
   close(fds[1]);
   *worker = {pid, fds[0], index};
@@ -243,7 +243,7 @@ static void closing_line(const Tally& tally, int count, double elapsed, const ch
 // ---- the batch ----
 
 // Runs every log through a worker, jobs at a time.
-static void run_workers(std::vector<BatchLog>& logs, const char* folder, int jobs, Tally* tally) {
+static void run_workers(CoachInfo* coach, std::vector<BatchLog>& logs, const char* folder, int jobs, Tally* tally) {
   const int count = (int)logs.size();
   const bool progress = isatty(STDERR_FILENO) != 0;
   timespec start;
@@ -257,7 +257,7 @@ static void run_workers(std::vector<BatchLog>& logs, const char* folder, int job
   while (tally->done < count) {
     while ((int)running.size() < jobs && next < count) {
       Worker worker;
-      if (start_worker(logs.data(), next, folder, &worker)) {
+      if (start_worker(coach, logs.data(), next, folder, &worker)) {
         running.push_back(worker);
       } else {
         note_result(logs[next], progress, tally);
@@ -285,15 +285,15 @@ static void run_workers(std::vector<BatchLog>& logs, const char* folder, int job
   if (progress) fputc('\n', stderr);
 }
 
-int AnalyzeLogBatch() {
+int AnalyzeLogBatch(CoachInfo* coach) {
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
   std::vector<std::string> paths;
-  if (!collect_paths(*Mem, &paths)) return ES_Setup;
+  if (!collect_paths(*coach, &paths)) return ES_Setup;
 
   // The output folder without the '/' at its end ("." when empty).
-  char folder[sizeof Mem->output_directory];
-  snprintf(folder, sizeof folder, "%s", Mem->output_directory[0] != '\0' ? Mem->output_directory : ".");
+  char folder[sizeof coach->output_directory];
+  snprintf(folder, sizeof folder, "%s", coach->output_directory[0] != '\0' ? coach->output_directory : ".");
   for (size_t n = strlen(folder); n > 1 && folder[n - 1] == '/'; n--) folder[n - 1] = '\0';
   // Room for the workers' private folders inside it.
   if (strlen(folder) + 32 >= sizeof folder) {
@@ -307,15 +307,15 @@ int AnalyzeLogBatch() {
 
   std::vector<BatchLog> logs(paths.size());
   for (size_t i = 0; i < paths.size(); i++) logs[i].path = paths[i];
-  assign_names(logs);
+  assign_names(*coach, logs);
 
-  long jobs = Mem->jobs > 0 ? Mem->jobs : sysconf(_SC_NPROCESSORS_ONLN);
+  long jobs = coach->jobs > 0 ? coach->jobs : sysconf(_SC_NPROCESSORS_ONLN);
   if (jobs < 1) jobs = 1;
   if (jobs > MAX_BATCH_JOBS) jobs = MAX_BATCH_JOBS;
   if (jobs > (long)logs.size()) jobs = (long)logs.size();
 
   Tally tally = {0, 0, 0};
-  run_workers(logs, folder, (int)jobs, &tally);
+  run_workers(coach, logs, folder, (int)jobs, &tally);
   bool written = WriteBatchSummary(folder, logs.data(), (int)logs.size());
   written = WriteBatchIndex(folder, logs.data(), (int)logs.size()) && written;
   closing_line(tally, (int)logs.size(), seconds_since(start), folder);

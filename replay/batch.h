@@ -12,10 +12,11 @@
 // path, or naming a folder.
 bool IsLogBatch(const OptionInfo& options);
 
-// Analyses every log of the batch named by the options of the memory
-// object Mem (parsed, not yet initialised) and writes the batch's files.
+// Analyses every log of the batch named by the coach's options (read, the
+// state not yet initialised) and writes the batch's files.
 // Returns the exit status: the number of logs that failed, at most 100;
 // ES_Setup with one error line when the batch cannot start.
-int AnalyzeLogBatch();
+class CoachInfo;
+int AnalyzeLogBatch(CoachInfo* coach);
 
 #endif

@@ -131,6 +131,17 @@ static void write_index(FILE* out, const BatchLog* logs, int count) {
 
 // ---- the files ----
 
+struct BatchFile {
+  void (*write)(FILE*, const BatchLog*, int);
+  const BatchLog* logs;
+  int count;
+};
+
+static void write_batch_file(FILE* out, const void* context) {
+  const BatchFile* f = static_cast<const BatchFile*>(context);
+  f->write(out, f->logs, f->count);
+}
+
 static bool write_file(const char* folder, const char* file, void (*write)(FILE*, const BatchLog*, int),
                        const BatchLog* logs, int count) {
   char path[1024];
@@ -138,15 +149,10 @@ static bool write_file(const char* folder, const char* file, void (*write)(FILE*
     my_error("The path is too long: %.200s", folder);
     return false;
   }
-  FILE* out = fopen(path, "w");
-  bool ok = out != nullptr;
-  if (ok) {
-    write(out, logs, count);
-    ok = !ferror(out);
-    ok = fclose(out) == 0 && ok;
-  }
-  if (!ok) my_error("Cannot write %.200s: %s", path, strerror(errno));
-  return ok;
+  BatchFile batch = {write, logs, count};
+  if (WriteWholeFile(path, write_batch_file, &batch)) return true;
+  my_error("Cannot write %.200s: %s", path, strerror(errno));
+  return false;
 }
 
 static void write_summary(FILE* out, const BatchLog* logs, int count) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "coach/report.h"
+#include "report/report.h"
 
 #define BATCH_NAME 200
 #define BATCH_REASON 240
@@ -35,13 +35,15 @@ struct BatchLog {
   BatchResult result;
 };
 
-// Runs in the worker process: replays the log, moves its report to
+// Runs in the worker process: replays the log into the coach's state
+// (options read, not yet initialised), moves its report to
 // FOLDER/NAME.json and .html, and writes the result to out_fd. Its own
 // report is first written into work_folder (a private folder inside
 // FOLDER), so no half-written report ever carries the final name.
 // Standard output goes to /dev/null; standard error to a scratch file
 // whose first "COACH ERROR" line is the reason of a failure. Never returns.
-[[noreturn]] void RunBatchWorker(const BatchLog& log, const char* folder, const char* work_folder, int out_fd);
+[[noreturn]] void RunBatchWorker(CoachInfo* coach, const BatchLog& log, const char* folder, const char* work_folder,
+                                 int out_fd);
 
 // The batch's files in the folder: summary.csv and index.html. FALSE, with
 // one error line, when one cannot be written.

@@ -1,5 +1,5 @@
 // The worker process of a batch: one log, replayed by the program's own
-// replay (AnalyzeLogLoop) in the memory object it inherited from the
+// replay (AnalyzeLogLoop) in the coach's state it inherited from the
 // batch, its figures sent back in one fixed-size record.
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options/Memory.h"
+#include "coach/MemCoach.h"
 #include "replay/batch_log.h"
 #include "replay/logfile.h"
 #include "replay/loginput.h"
@@ -52,14 +52,14 @@ static bool first_error(FILE* capture, char* reason, size_t size) {
   return false;
 }
 
-static void fill_figures(BatchResult* result) {
-  const GameAnalysis& a = Mem->analysis;
+static void fill_figures(const CoachInfo* coach, BatchResult* result) {
+  const GameAnalysis& a = coach->analysis;
   result->frames = a.frames;
   result->first_cycle = a.first_time;
   result->last_cycle = a.last_time;
-  result->play_on_cycles = Mem->play_on_count;
+  result->play_on_cycles = coach->play_on_count;
   for (int s = 0; s < 2; s++) {
-    GetSideFigures(*Mem, (TeamSide)s, &result->sides[s]);
+    GetSideFigures(*coach, (TeamSide)s, &result->sides[s]);
     snprintf(result->names[s], sizeof result->names[s], "%s", result->sides[s].name);
     result->sides[s].name = nullptr;
     result->penalties[s] = a.penalties[s];
@@ -83,25 +83,25 @@ static bool move_report(const char* work, const char* name, const char* folder, 
   return false;
 }
 
-static void analyse(const BatchLog& log, const char* folder, const char* work, BatchResult* result) {
+static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, const char* work, BatchResult* result) {
   const char* path = log.path.c_str();
-  if (log.path.size() >= sizeof Mem->log_fn) {
-    snprintf(result->reason, sizeof result->reason, "its path is longer than %zu characters", sizeof Mem->log_fn - 1);
+  if (log.path.size() >= sizeof coach->log_fn) {
+    snprintf(result->reason, sizeof result->reason, "its path is longer than %zu characters", sizeof coach->log_fn - 1);
     return;
   }
   detect_format(path, result);
-  CopyText(Mem->log_fn, sizeof Mem->log_fn, path);
-  CopyText(Mem->output_directory, sizeof Mem->output_directory, work);
-  int status = AnalyzeLogLoop();
+  CopyText(coach->log_fn, sizeof coach->log_fn, path);
+  CopyText(coach->output_directory, sizeof coach->output_directory, work);
+  int status = AnalyzeLogLoop(coach);
   // The replay named its report by the log's path.
   char name[BATCH_NAME];
-  ReportName(*Mem, path, name, sizeof name);
-  if (status == ES_Ok && Mem->analysis.frames == 0) {
+  ReportName(*coach, path, name, sizeof name);
+  if (status == ES_Ok && coach->analysis.frames == 0) {
     snprintf(result->reason, sizeof result->reason, "no frame in the log");
   } else if (status == ES_Ok && move_report(work, name, folder, log.name, ".json", result) &&
              move_report(work, name, folder, log.name, ".html", result)) {
     result->analysed = TRUE;
-    fill_figures(result);
+    fill_figures(coach, result);
   }
   // What a failed replay left (a report of a damaged log) goes.
   char leftover[1024];
@@ -110,7 +110,7 @@ static void analyse(const BatchLog& log, const char* folder, const char* work, B
   rmdir(work);
 }
 
-void RunBatchWorker(const BatchLog& log, const char* folder, const char* work_folder, int out_fd) {
+void RunBatchWorker(CoachInfo* coach, const BatchLog& log, const char* folder, const char* work_folder, int out_fd) {
   static BatchResult result;
   memset(&result, 0, sizeof result);
   // The replay's summary is not wanted; its errors are kept for the reason.
@@ -121,7 +121,7 @@ void RunBatchWorker(const BatchLog& log, const char* folder, const char* work_fo
   } else {
     to_null(STDERR_FILENO);
   }
-  analyse(log, folder, work_folder, &result);
+  analyse(coach, log, folder, work_folder, &result);
   fflush(stderr);
   if (!result.analysed && result.reason[0] == '\0' &&
       (capture == nullptr || !first_error(capture, result.reason, sizeof result.reason)))

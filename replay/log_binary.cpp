@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options/Memory.h"
+#include "coach/MemCoach.h"
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -43,7 +43,7 @@ double FixedParameter(const unsigned char* p) {
 
 // A message record's board, length and text; false when it is cut.
 // *fault is set when its length cannot be (reported).
-bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault) {
+bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault, bool* go_on) {
   if (FillLog(in, 4) < 4) return false;
   int board = BigEndian16(in->data);
   int16_t length_field;
@@ -58,7 +58,7 @@ bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault) {
   }
   if (FillLog(in, 4 + (size_t)length) < 4 + (size_t)length) return false;
   // The text is handed over whole; it may hold zero bytes.
-  sink.message(sink.context, time, board, reinterpret_cast<const char*>(in->data + 4), (size_t)length);
+  *go_on = sink.message(sink.context, time, board, reinterpret_cast<const char*>(in->data + 4), (size_t)length);
   ConsumeLog(in, 4 + (size_t)length);
   return true;
 }
@@ -104,7 +104,7 @@ void ReadTeams(const unsigned char* b, ReplayFrame* frame) {
 }
 
 // Version 3's parameters, at the offsets of the server's structures.
-void ReadServerParams(const unsigned char* b) {
+bool ReadServerParams(const unsigned char* b, const LogSink& sink) {
   ParamValues values;
   BeginParams(&values, PK_Server);
   const struct {
@@ -118,19 +118,19 @@ void ReadServerParams(const unsigned char* b) {
     double value = f.fixed ? FixedParameter(b + f.offset) : BigEndian16(b + f.offset);
     TakeParam(&values, f.name, strlen(f.name), value);
   }
-  ApplyParams(values, Mem);
+  return SinkParams(sink, values);
 }
 
-void ReadPlayerParams(const unsigned char* b) {
+bool ReadPlayerParams(const unsigned char* b, const LogSink& sink) {
   ParamValues values;
   BeginParams(&values, PK_Player);
   TakeParam(&values, "player_types", 12, BigEndian16(b));
   TakeParam(&values, "subs_max", 8, BigEndian16(b + 2));
   TakeParam(&values, "pt_max", 6, BigEndian16(b + 4));
-  ApplyParams(values, Mem);
+  return SinkParams(sink, values);
 }
 
-void ReadPlayerType(const unsigned char* b) {
+bool ReadPlayerType(const unsigned char* b, const LogSink& sink) {
   static const char* const kNames[PLAYER_TYPE_VALUES] = {
       "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment", "dash_power_rate", "player_size",
       "kickable_margin",  "kick_rand",       "extra_stamina", "effort_max",    "effort_min"};
@@ -139,22 +139,23 @@ void ReadPlayerType(const unsigned char* b) {
   TakeParam(&values, "id", 2, BigEndian16(b));
   for (int k = 0; k < PLAYER_TYPE_VALUES; k++)
     TakeParam(&values, kNames[k], strlen(kNames[k]), FixedParameter(b + 4 + 4 * k));
-  ApplyParams(values, Mem);
+  return SinkParams(sink, values);
 }
 
 // Version 1: every record is a whole 2052-byte record; a bad mode skips it.
 int ReadVersion1(LogInput* in, const LogSink& sink) {
   static dispinfo_t record;
   static ReplayFrame frame;
-  while (!Mem->shutdown && FillLog(in, sizeof record) >= sizeof record) {
+  bool go_on = true;
+  while (go_on && FillLog(in, sizeof record) >= sizeof record) {
     memcpy(&record, in->data, sizeof record);
     ConsumeLog(in, sizeof record);
     int mode = DispInfoToFrame(&record, &frame);
     if (mode == SHOW_MODE) {
-      sink.frame(sink.context, frame);
+      go_on = sink.frame(sink.context, frame);
     } else if (mode == MSG_MODE) {
       const char* text = record.body.msg.message;
-      sink.message(sink.context, frame.time, NetShort(record.body.msg.board), text, strnlen(text, MAX_LOG_MESSAGE));
+      go_on = sink.message(sink.context, frame.time, NetShort(record.body.msg.board), text, strnlen(text, MAX_LOG_MESSAGE));
     }
   }
   return ES_Ok;
@@ -169,7 +170,8 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
   static ReplayFrame frame;
   BeginReplayFrame(&frame);
   bool fault = false;
-  while (!Mem->shutdown && !fault) {
+  bool go_on = true;
+  while (go_on && !fault) {
     if (FillLog(in, 2) < 2) break;
     long long at = in->offset;
     int tag = BigEndian16(in->data);
@@ -185,7 +187,7 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       case TAG_PPARAMS: body = format == LF_V3 ? V3_PPARAMS : 0; break;
     }
     if (tag == TAG_MSG) {
-      if (!ReadMessage(in, sink, frame.time, &fault)) break;
+      if (!ReadMessage(in, sink, frame.time, &fault, &go_on)) break;
       continue;
     }
     if (body == 0) {
@@ -203,18 +205,18 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       memcpy(&record.mode, show_mode, 2);
       memcpy(&record.body.show, b, V2_SHOW);
       DispInfoToFrame(&record, &frame);
-      sink.frame(sink.context, frame);
+      go_on = sink.frame(sink.context, frame);
     } else {
       switch (tag) {
         case TAG_SHOW:
           ReadShowV3(b, &frame);
-          sink.frame(sink.context, frame);
+          go_on = sink.frame(sink.context, frame);
           break;
         case TAG_PLAYMODE: frame.play_mode = b[0]; break;
         case TAG_TEAM: ReadTeams(b, &frame); break;
-        case TAG_TYPE: ReadPlayerType(b); break;
-        case TAG_PARAMS: ReadServerParams(b); break;
-        case TAG_PPARAMS: ReadPlayerParams(b); break;
+        case TAG_TYPE: go_on = ReadPlayerType(b, sink); break;
+        case TAG_PARAMS: go_on = ReadServerParams(b, sink); break;
+        case TAG_PPARAMS: go_on = ReadPlayerParams(b, sink); break;
       }
     }
     ConsumeLog(in, body);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "options/Memory.h"
+#include "core/playmode.h"
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -174,7 +174,7 @@ bool ReadTeam(object team, ReplayFrame* frame) {
   return true;
 }
 
-bool ReadMessage(object msg, const LogSink& sink) {
+bool ReadMessage(object msg, const LogSink& sink, bool* go_on) {
   int time = 0, board = 0;
   std::string_view text;
   for (auto [key, v] : msg) {
@@ -186,23 +186,25 @@ bool ReadMessage(object msg, const LogSink& sink) {
       if (!Text(v, &text)) return false;
     }
   }
-  sink.message(sink.context, time, board, text.data(), text.size());
+  *go_on = sink.message(sink.context, time, board, text.data(), text.size());
   return true;
 }
 
 // Parameters and player types: every number by its name.
-bool ReadParams(object params, ParamKind kind) {
+bool ReadParams(object params, ParamKind kind, const LogSink& sink, bool* go_on) {
   ParamValues values;
   BeginParams(&values, kind);
   for (auto [key, v] : params) {
     double number;
     if (Number(v, &number)) TakeParam(&values, key.data(), key.size(), number);
   }
-  return ApplyParams(values, Mem);
+  if (!ParamsWhole(values)) return false;
+  *go_on = SinkParams(sink, values);
+  return true;
 }
 
 // One element of the array.
-bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink) {
+bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink, bool* go_on) {
   static simdjson::dom::parser parser(kLineMax);
   // All of the parser's memory once, for the longest line.
   static bool allocated = parser.allocate(kLineMax) == simdjson::SUCCESS;
@@ -215,19 +217,19 @@ bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink) {
     if (v.get_object().get(body)) return false;
     if (KeyIs(key, "show")) {
       if (!ReadShow(body, frame)) return false;
-      sink.frame(sink.context, *frame);
+      *go_on = sink.frame(sink.context, *frame);
     } else if (KeyIs(key, "msg")) {
-      if (!ReadMessage(body, sink)) return false;
+      if (!ReadMessage(body, sink, go_on)) return false;
     } else if (KeyIs(key, "playmode")) {
       if (!ReadPlayMode(body, frame)) return false;
     } else if (KeyIs(key, "team")) {
       if (!ReadTeam(body, frame)) return false;
     } else if (KeyIs(key, "server_param")) {
-      if (!ReadParams(body, PK_Server)) return false;
+      if (!ReadParams(body, PK_Server, sink, go_on)) return false;
     } else if (KeyIs(key, "player_param")) {
-      if (!ReadParams(body, PK_Player)) return false;
+      if (!ReadParams(body, PK_Player, sink, go_on)) return false;
     } else if (KeyIs(key, "player_type")) {
-      if (!ReadParams(body, PK_Type)) return false;
+      if (!ReadParams(body, PK_Type, sink, go_on)) return false;
     }
   }
   return true;
@@ -265,7 +267,8 @@ int ReadJsonLog(LogInput* in, const LogSink& sink) {
   size_t length;
   bool cut;
   long long at = in->offset;
-  while (!Mem->shutdown && NextLogLine(in, line, kLineMax, &length, &cut)) {
+  bool go_on = true;
+  while (go_on && NextLogLine(in, line, kLineMax, &length, &cut)) {
     number++;
     length = Trimmed(length);
     size_t start = 0;
@@ -281,8 +284,8 @@ int ReadJsonLog(LogInput* in, const LogSink& sink) {
       ok = false;
     } else {
       memset(line + length, ' ', simdjson::SIMDJSON_PADDING);
-      ok = ReadElement(length, &frame, sink);
-      if (!ok && Sanitize(length)) ok = ReadElement(length, &frame, sink);
+      ok = ReadElement(length, &frame, sink, &go_on);
+      if (!ok && Sanitize(length)) ok = ReadElement(length, &frame, sink, &go_on);
     }
     if (!ok) ReportLogFault(cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
     at = in->offset;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options/Memory.h"
+#include "core/playmode.h"
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -199,14 +199,24 @@ bool ReadTeam(char* line, ReplayFrame* frame) {
 
 // (msg T BOARD "TEXT"): the text runs to the quote before the final
 // parenthesis and may hold quotes and zero bytes of its own.
-bool ReadMessage(char* line, size_t length, const LogSink& sink) {
+bool ReadMessage(char* line, size_t length, const LogSink& sink, bool* go_on) {
   char* cursor = line + strlen("(msg");
   int time, board;
   if (!ReadInt(&cursor, &time) || !ReadInt(&cursor, &board) || !Expect(&cursor, '"')) return false;
   size_t start = (size_t)(cursor - line);
   if (length < start + 2 || line[length - 1] != ')' || line[length - 2] != '"') return false;
-  sink.message(sink.context, time, board, cursor, length - 2 - start);
+  *go_on = sink.message(sink.context, time, board, cursor, length - 2 - start);
   return true;
+}
+
+// A parameter record, handed to the sink when it is to be taken.
+bool ReadParamRecord(char* line, ParamKind kind, const LogSink& sink) {
+  ParamValues values;
+  bool whole;
+  bool usable = ReadParamMessage(line, kind, &values, &whole);
+  bool go_on = !usable || SinkParams(sink, values);
+  if (!usable || !whole) ReportParamsCut(kind);
+  return go_on;
 }
 
 }  // namespace
@@ -219,7 +229,8 @@ int ReadTextLog(LogInput* in, LogFormat, const LogSink& sink) {
   size_t length;
   bool cut;
   long long at = in->offset;
-  while (!Mem->shutdown && NextLogLine(in, line, sizeof line, &length, &cut)) {
+  bool go_on = true;
+  while (go_on && NextLogLine(in, line, sizeof line, &length, &cut)) {
     number++;
     bool ok = true;
     if (number == 1) {
@@ -228,19 +239,19 @@ int ReadTextLog(LogInput* in, LogFormat, const LogSink& sink) {
       ok = false;
     } else if (StartsWith(line, "(show ")) {
       ok = ReadShow(line, &frame);
-      if (ok) sink.frame(sink.context, frame);
+      if (ok) go_on = sink.frame(sink.context, frame);
     } else if (StartsWith(line, "(msg ")) {
-      ok = ReadMessage(line, length, sink);
+      ok = ReadMessage(line, length, sink, &go_on);
     } else if (StartsWith(line, "(playmode ")) {
       ok = ReadPlayMode(line, &frame);
     } else if (StartsWith(line, "(team ")) {
       ok = ReadTeam(line, &frame);
     } else if (StartsWith(line, "(server_param")) {
-      Parse_Server_Param(line, Mem);
+      go_on = ReadParamRecord(line, PK_Server, sink);
     } else if (StartsWith(line, "(player_param")) {
-      Parse_Player_Param(line, Mem);
+      go_on = ReadParamRecord(line, PK_Player, sink);
     } else if (StartsWith(line, "(player_type")) {
-      Parse_Player_Type(line, Mem);
+      go_on = ReadParamRecord(line, PK_Type, sink);
     }
     // Other records (drawings and the like) and empty lines are passed by.
     if (!ok) ReportLogFault(cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);

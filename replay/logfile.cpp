@@ -1,7 +1,7 @@
 // Replay of a game log recorded by the soccer simulation server: the
 // format is told by the first bytes, the reader of that format turns every
 // show record into a frame, and every frame begins a cycle of the world
-// model. Versions 1 and 2 are also read record by record from a stream.
+// model.
 #include "replay/logfile.h"
 
 #include <arpa/inet.h>
@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "coach/report.h"
-#include "options/Memory.h"
+#include "report/report.h"
+#include "coach/MemCoach.h"
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -29,9 +29,6 @@ static_assert(offsetof(msginfo_t, message) == 2, "message layout");
 static_assert(sizeof(msginfo_t) == 2 + MAX_LOG_MESSAGE, "message layout");
 static_assert(offsetof(dispinfo_t, body) == 2, "the body follows the mode");
 static_assert(sizeof(dispinfo_t) == 2052, "a record is 2052 bytes");
-
-// The stream buffer of the log being read; one log is read at a time.
-static char log_buffer[1 << 18];
 
 // A 16-bit field stored in network order, as a signed number.
 int16_t NetShort(int16_t field) {
@@ -64,70 +61,6 @@ int MessageLength(int16_t field) {
   int little = BytesToShort(bytes[1], bytes[0]);
   if (MessageLengthFits(little)) return little;
   return -1;
-}
-
-// Reads a 16-bit field as it stands in the file; false at the end of the
-// file. Two getc calls cost far less than an fread of two bytes, which
-// counts in a replay of millions of records.
-static bool ReadField(FILE* file, int16_t* field) {
-  int high = getc_unlocked(file);
-  int low = getc_unlocked(file);
-  if (high == EOF || low == EOF) return false;
-  unsigned char bytes[2] = {(unsigned char)high, (unsigned char)low};
-  memcpy(field, bytes, sizeof bytes);
-  return true;
-}
-
-FILE* OpenLogFileForRead(const char* path, RecVersion* version) {
-  if (path == nullptr || path[0] == '\0') {
-    my_error("No logfile specified");
-    return nullptr;
-  }
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) {
-    my_error("Can't open log file %s", path);
-    return nullptr;
-  }
-  setvbuf(file, log_buffer, _IOFBF, sizeof log_buffer);
-  *version = 1;
-  unsigned char header[4];
-  if (fread(header, 1, sizeof header, file) != sizeof header) {
-    fclose(file);
-    my_error("Can't open log file %s", path);
-    return nullptr;
-  }
-  if (header[0] == 'U' && header[1] == 'L' && header[2] == 'G') {
-    // The version byte is signed.
-    *version = header[3] < 128 ? header[3] : header[3] - 256;
-  } else if (fseek(file, 0, SEEK_SET) != 0) {
-    fclose(file);
-    my_error("Can't open log file %s", path);
-    return nullptr;
-  }
-  return file;
-}
-
-int ReadLog(FILE* file, dispinfo_t* record, RecVersion version) {
-  if (version == 1) return fread(record, sizeof *record, 1, file) == 1;
-  if (version != 2) {
-    my_error("Bad version for logfile: %d", version);
-    return 0;
-  }
-  if (!ReadField(file, &record->mode)) return 0;
-  int mode = NetShort(record->mode);
-  if (mode == SHOW_MODE) return fread(&record->body.show, sizeof record->body.show, 1, file) == 1;
-  if (mode != MSG_MODE) {
-    my_error("Bad mode in logfile: %d", mode);
-    return 0;
-  }
-  int16_t length_field;
-  if (!ReadField(file, &record->body.msg.board) || !ReadField(file, &length_field)) return 0;
-  int length = MessageLength(length_field);
-  if (length < 0) {
-    my_error("logfile message length too large %d", NetShort(length_field));
-    return 0;
-  }
-  return fread(record->body.msg.message, 1, length, file) == (size_t)length;
 }
 
 pos_t* ConvertPosTByteOrder(const pos_t& object) {
@@ -188,13 +121,6 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
     p->body = (float)object.angle;
   }
   return SHOW_MODE;
-}
-
-int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory) {
-  static ReplayFrame frame;
-  int mode = DispInfoToFrame(record, &frame);
-  if (mode == SHOW_MODE) IncorporateFrame(frame, memory);
-  return mode;
 }
 
 // ---- the formats and their detection ----
@@ -281,10 +207,17 @@ int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink) {
 
 // ---- the replay ----
 
-static void ReplayFrameToMemory(void*, const ReplayFrame& frame) { IncorporateFrame(frame, Mem); }
+// Until the coach's shutdown flag is set (by a signal) the replay goes on.
+static bool ReplayFrameToMemory(void* context, const ReplayFrame& frame) {
+  CoachInfo* coach = static_cast<CoachInfo*>(context);
+  IncorporateFrame(frame, coach);
+  return !coach->shutdown;
+}
+
 // The referee's words, as a coach hears them (a goalkeeper's catch, cards,
 // goals), and the server's last word: the final score.
-static void ReplayMessage(void*, int, int, const char* text, size_t length) {
+static bool ReplayMessage(void* context, int, int, const char* text, size_t length) {
+  CoachInfo* coach = static_cast<CoachInfo*>(context);
   static const char kReferee[] = "(referee ";
   const size_t head = sizeof kReferee - 1;
   if (length > head && memcmp(text, kReferee, head) == 0) {
@@ -292,44 +225,52 @@ static void ReplayMessage(void*, int, int, const char* text, size_t length) {
     size_t n = length - head < sizeof word - 1 ? length - head : sizeof word - 1;
     memcpy(word, text + head, n);
     word[n] = '\0';
-    Parse_Referee_Sound(word, Mem);
-    return;
+    Parse_Referee_Sound(word, coach);
+    return !coach->shutdown;
   }
-  GameAnalysis& a = Mem->analysis;
+  GameAnalysis& a = coach->analysis;
   int score[2], penalties[2];
-  if (!ParseResultMessage(text, length, Mem->left_team_name, Mem->right_team_name, score, penalties)) return;
+  if (!ParseResultMessage(text, length, coach->left_team_name, coach->right_team_name, score, penalties))
+    return !coach->shutdown;
   for (int s = 0; s < 2; s++) {
-    Mem->NoteScore((TeamSide)s, score[s]);
+    coach->NoteScore((TeamSide)s, score[s]);
     a.penalties[s] = penalties[s];
   }
   a.result_seen = TRUE;
+  return !coach->shutdown;
 }
 
-LogSink ReplaySink() { return {nullptr, ReplayFrameToMemory, ReplayMessage}; }
+static bool ReplayParams(void* context, const ParamValues& values) {
+  CoachInfo* coach = static_cast<CoachInfo*>(context);
+  ApplyParams(values, coach);
+  return !coach->shutdown;
+}
 
-int AnalyzeLogLoop() {
-  if (Mem->cycles_to_store < 2) {
+LogSink ReplaySink(CoachInfo* coach) { return {coach, ReplayFrameToMemory, ReplayMessage, ReplayParams}; }
+
+int AnalyzeLogLoop(CoachInfo* coach) {
+  if (coach->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
     return ES_Setup;
   }
-  if (!Mem->Initialize()) {
+  if (!coach->InitializeAll()) {
     my_error("Memory failed to initialize");
     return ES_Setup;
   }
   // A replay only watches; every frame of a log carries its play mode.
-  Mem->analyze_log = TRUE;
-  Mem->mode_known = TRUE;
-  printf("Coach started, analyzing log file '%s'\n", Mem->log_fn);
+  coach->analyze_log = TRUE;
+  coach->mode_known = TRUE;
+  printf("Coach started, analyzing log file '%s'\n", coach->log_fn);
   fflush(stdout);
-  if (Mem->log_fn[0] == '\0') {
+  if (coach->log_fn[0] == '\0') {
     my_error("No logfile specified");
     my_error("Could not open log file");
     return ES_BadLog;
   }
   static LogInput in;
-  if (!OpenLogInput(&in, Mem->log_fn)) {
+  if (!OpenLogInput(&in, coach->log_fn)) {
     char text[400];
-    snprintf(text, sizeof text, "Can't open log file %.255s: %s", Mem->log_fn, strerror(errno));
+    snprintf(text, sizeof text, "Can't open log file %.255s: %s", coach->log_fn, strerror(errno));
     my_error(text);
     return ES_BadLog;
   }
@@ -341,12 +282,12 @@ int AnalyzeLogLoop() {
     snprintf(text, sizeof text,
              "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
              "soccer server writes, plain or gzip-compressed",
-             Mem->log_fn, start, in.gzip ? " once inflated" : "");
+             coach->log_fn, start, in.gzip ? " once inflated" : "");
     my_error(text);
     CloseLogInput(&in);
     return ES_BadLog;
   }
-  int status = ReadLogRecords(&in, format, ReplaySink());
+  int status = ReadLogRecords(&in, format, ReplaySink(coach));
   if (in.failed) {
     my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
     status = ES_BadLog;
@@ -354,13 +295,13 @@ int AnalyzeLogLoop() {
   bool compressed = in.gzip;
   CloseLogInput(&in);
   // What was read is reported, also when a fault ended the reading.
-  if (Mem->analysis.frames == 0) {
+  if (coach->analysis.frames == 0) {
     printf("No frame in the log: no report\n");
     return status;
   }
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
-  ReportSource source = {Mem->log_fn, kind};
-  if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout) && status == ES_Ok) status = ES_Setup;
+  ReportSource source = {coach->log_fn, kind};
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status == ES_Ok) status = ES_Setup;
   return status;
 }

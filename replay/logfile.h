@@ -10,9 +10,10 @@
 #include <cstdio>
 
 #include "geometry/geometry.h"
+#include "parse/parse.h"
 #include "utils/utils.h"
 
-class PositionInfo;
+class CoachInfo;
 struct LogInput;
 
 // ---- the formats ----
@@ -78,18 +79,26 @@ void ClearReplayPlayers(ReplayFrame* frame);
 // The player's slot in the frame, or null for a side or number outside it.
 ReplayPlayer* ReplaySlot(ReplayFrame* frame, TeamSide side, int number);
 
-// Where a reader hands what it reads.
+// Where a reader hands everything it reads. Each handler returns FALSE to
+// stop the reading there; params may be null.
 struct LogSink {
   void* context;
-  void (*frame)(void* context, const ReplayFrame& frame);
-  void (*message)(void* context, int time, int board, const char* text, size_t length);
+  bool (*frame)(void* context, const ReplayFrame& frame);
+  bool (*message)(void* context, int time, int board, const char* text, size_t length);
+  // The server's parameters and player types, from the log's header or its
+  // parameter records; a player type only when it is whole.
+  bool (*params)(void* context, const ParamValues& values);
 };
+// Hands values to the sink's params handler, if it has one.
+inline bool SinkParams(const LogSink& sink, const ParamValues& values) {
+  return sink.params == nullptr || sink.params(sink.context, values);
+}
 
-// Reads the whole log and hands every frame and message record to the sink
-// (the header's parameters go to the memory object Mem). Returns the exit
-// status: ES_Ok when the log was read to its end (malformed records in a
-// text log are reported and skipped), ES_BadLog when a fault of the file
-// ended the reading early.
+// Reads the whole log and hands every frame, message record and parameter
+// record to the sink. Returns the exit status: ES_Ok when the log was read
+// to its end or the sink stopped it (malformed records in a text log are
+// reported and skipped), ES_BadLog when a fault of the file ended the
+// reading early.
 int ReadLogRecords(LogInput* in, LogFormat format, const LogSink& sink);
 int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink);
 int ReadTextLog(LogInput* in, LogFormat format, const LogSink& sink);
@@ -101,14 +110,21 @@ void ReportLogFault(const char* what, long long offset, long long line);
 
 // Puts a frame into the world model as a global sight would, and runs the
 // coach's per-cycle work on it.
-void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory);
-// The replay's sink: every frame into Mem (IncorporateFrame), the referee's
-// words to the coach as if heard, the final (result ...) to the report.
-LogSink ReplaySink();
+void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach);
+
+// The replay's sink, into the coach's state: every frame
+// (IncorporateFrame), the referee's words as if heard, the parameters, the
+// final (result ...) to the report. It stops the reading when the coach's
+// shutdown flag is set.
+LogSink ReplaySink(CoachInfo* coach);
+
+// The server's final word in a log, (result T "LEFT" "RIGHT" SL SR [PL PR])
+// or the older "LEFT SL SR RIGHT" text: the score and the penalty score of
+// each side. FALSE when the text is no result of these two teams.
+bool ParseResultMessage(const char* text, size_t length, const char* left, const char* right, int score[2],
+                        int penalties[2]);
 
 // ---- versions 1 and 2 ----
-
-typedef int RecVersion;
 
 #define SHOW_MODE 1
 #define MSG_MODE 2
@@ -149,16 +165,15 @@ struct dispinfo_t {
   } body;
 };
 
-FILE* OpenLogFileForRead(const char* path, RecVersion* version);
-int ReadLog(FILE* file, dispinfo_t* record, RecVersion version);
+// An object of a show frame with its fields in host order.
 pos_t* ConvertPosTByteOrder(const pos_t& object);
 // A record of version 1 or 2 as a frame (show) or a message: SHOW_MODE,
 // MSG_MODE, or 0 for a bad mode (reported).
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
-int IncorporateDispInfo(dispinfo_t* record, PositionInfo* memory);
 
-// The whole replay of the log named by log_fn; returns the program's exit
+// The whole replay of the log named by the coach's log_fn, into the coach's
+// state (not yet initialised), and its report; returns the program's exit
 // status (ExitStatus).
-int AnalyzeLogLoop();
+int AnalyzeLogLoop(CoachInfo* coach);
 
 #endif

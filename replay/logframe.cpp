@@ -1,7 +1,7 @@
 // The frame that every reader gives, and how it enters the world model.
 #include <cstring>
 
-#include "options/Memory.h"
+#include "coach/MemCoach.h"
 #include "replay/logfile.h"
 #include "replay/logread.h"
 
@@ -37,21 +37,20 @@ static void LearnTeamName(char* name, size_t size, const char* frame_name) {
   CopyText(name, size, frame_name);
 }
 
-void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory) {
-  CoachInfo* coach = static_cast<CoachInfo*>(memory);
-  memory->play_mode = (PlayMode)frame.play_mode;
-  memory->BeginNewCycle(frame.time);
-  LearnTeamName(memory->left_team_name, sizeof memory->left_team_name, frame.names[0]);
-  LearnTeamName(memory->right_team_name, sizeof memory->right_team_name, frame.names[1]);
+void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
+  coach->play_mode = (PlayMode)frame.play_mode;
+  coach->BeginNewCycle(frame.time);
+  LearnTeamName(coach->left_team_name, sizeof coach->left_team_name, frame.names[0]);
+  LearnTeamName(coach->right_team_name, sizeof coach->right_team_name, frame.names[1]);
 
   // Without velocities in the log: the last displacement carried one cycle
   // on by the object's decay, zero for what the frame before lacks.
-  CycleInfo* before = frame.velocities ? nullptr : memory->GetBackInfo(1);
+  CycleInfo* before = frame.velocities ? nullptr : coach->GetBackInfo(1);
   Vector ball_vel = frame.ball_vel;
   if (!frame.velocities) {
-    ball_vel = before != nullptr ? (frame.ball_pos - before->ball.pos) * memory->ball_decay : Vector();
+    ball_vel = before != nullptr ? (frame.ball_pos - before->ball.pos) * coach->ball_decay : Vector();
   }
-  memory->SetBallInfo(frame.ball_pos, ball_vel);
+  coach->SetBallInfo(frame.ball_pos, ball_vel);
 
   GameAnalysis& a = coach->analysis;
   memset(a.frame_kicks, 0, sizeof a.frame_kicks);
@@ -70,14 +69,14 @@ void IncorporateFrame(const ReplayFrame& frame, PositionInfo* memory) {
     Vector vel = p.vel;
     if (!frame.velocities) {
       PlayerInfo* prev = before != nullptr ? before->GetPlayer(p.side, p.number) : nullptr;
-      vel = prev != nullptr && prev->side != TS_None ? (p.pos - prev->pos) * memory->player_decay : Vector();
+      vel = prev != nullptr && prev->side != TS_None ? (p.pos - prev->pos) * coach->player_decay : Vector();
     }
-    memory->SetPlayerInfo(p.side, p.number, p.pos, vel, p.body, p.neck);
+    coach->SetPlayerInfo(p.side, p.number, p.pos, vel, p.body, p.neck);
     if (p.state & LOG_STATE_RED) {
       coach->RecordCard(p.side, p.number, true);
     } else if (p.state & LOG_STATE_YELLOW) {
       coach->RecordCard(p.side, p.number, false);
     }
   }
-  if (memory->coach_setplays) coach->SetplaySightHandler();
+  coach->SetplaySightHandler();
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "replay/batch.h"
 #include "replay/logfile.h"
 #include "session/session.h"
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   }
   Memory* memory = NewMemory();
   memory->GetOptions(argc, argv);
-  if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch();
-  int status = memory->analyze_log ? AnalyzeLogLoop() : ConnectToServerLoop();
+  if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch(memory);
+  int status = memory->analyze_log ? AnalyzeLogLoop(memory) : ConnectToServerLoop();
   memory->SendCoachMessage();
   return status;
 }

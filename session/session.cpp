@@ -9,10 +9,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "coach/report.h"
-#include "options/Memory.h"
+#include "report/report.h"
+#include "session/Memory.h"
 #include "parse/parse.h"
-#include "session/commands.h"
 #include "session/netif.h"
 
 int alrsigs_since_iosig = 0;
@@ -117,7 +116,7 @@ int ConnectToServerLoop() {
   check_alarm_interval();
   max_alrs_since_io = compute_max_alrs_since_io();
   sigset_t mask = init_handler();
-  Eye(TRUE);
+  Eye(Mem, TRUE);
   while (!Mem->shutdown) wait_for_signals(&mask);
 
   if (sock.socket_fd != -1) close_connection(&sock);
@@ -183,10 +182,10 @@ SenseType handle_datagram(char* buffer) {
       my_error("Could not incorporate sense");
       break;
     case ST_Sight:
-      if (Mem->coach_setplays) Mem->SetplaySightHandler();
+      Mem->SetplaySightHandler();
       break;
     case ST_PlayerSound:
-      if (Mem->coach_setplays) Mem->SetplayPlayerSoundHandler();
+      Mem->SetplayPlayerSoundHandler();
       break;
     case ST_ServerParam:
       // The server's period of sights sets how long a silence may last.
@@ -194,7 +193,7 @@ SenseType handle_datagram(char* buffer) {
       break;
     case ST_Think:
       // Everything received has been handled: the cycle's work is done.
-      Done();
+      Done(Mem);
       break;
     default:
       break;

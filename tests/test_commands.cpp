@@ -8,7 +8,7 @@
 
 #include "helpers/memory_fixture.h"
 #include "helpers/udp_peer.h"
-#include "session/commands.h"
+#include "coach/commands.h"
 #include "session/netif.h"
 
 class Commands : public testing::Test {
@@ -28,29 +28,29 @@ TEST_F(Commands, EachCommandSendsItsTextAndAZeroByte) {
     std::function<int()> command;
     const char* text;
   } cases[] = {
-      {"Eye on", [] { return Eye(TRUE); }, "(eye on)"},
-      {"Eye off", [] { return Eye(FALSE); }, "(eye off)"},
-      {"Ear on", [] { return Ear(TRUE); }, "(ear on)"},
-      {"Ear off", [] { return Ear(FALSE); }, "(ear off)"},
-      {"Look", [] { return Look(); }, "(look)"},
-      {"CheckBall", [] { return CheckBall(); }, "(check_ball)"},
-      {"MoveBall", [] { return MoveBall(Vector(0, 0)); }, "(move (ball) 0.000000 0.000000)"},
-      {"MovePlayer without angle", [] { return MovePlayer(TS_Left, 7, Vector(-10, 5)); },
+      {"Eye on", [] { return Eye(Mem, TRUE); }, "(eye on)"},
+      {"Eye off", [] { return Eye(Mem, FALSE); }, "(eye off)"},
+      {"Ear on", [] { return Ear(Mem, TRUE); }, "(ear on)"},
+      {"Ear off", [] { return Ear(Mem, FALSE); }, "(ear off)"},
+      {"Look", [] { return Look(Mem); }, "(look)"},
+      {"CheckBall", [] { return CheckBall(Mem); }, "(check_ball)"},
+      {"MoveBall", [] { return MoveBall(Mem, Vector(0, 0)); }, "(move (ball) 0.000000 0.000000)"},
+      {"MovePlayer without angle", [] { return MovePlayer(Mem, TS_Left, 7, Vector(-10, 5)); },
        "(move (player l 7) -10.000000 5.000000)"},
-      {"MovePlayer angle 400", [] { return MovePlayer(TS_Left, 7, Vector(-10, 5), 400.0f); },
+      {"MovePlayer angle 400", [] { return MovePlayer(Mem, TS_Left, 7, Vector(-10, 5), 400.0f); },
        "(move (player l 7) -10.000000 5.000000)"},
-      {"MovePlayer angle 90", [] { return MovePlayer(TS_Left, 7, Vector(-10, 5), 90); },
+      {"MovePlayer angle 90", [] { return MovePlayer(Mem, TS_Left, 7, Vector(-10, 5), 90); },
        "(move (player l 7) -10.000000 5.000000 90.000000)"},
-      {"MovePlayer angle next to 400", [] { return MovePlayer(TS_Right, 7, Vector(-10, 5), 399.99997f); },
+      {"MovePlayer angle next to 400", [] { return MovePlayer(Mem, TS_Right, 7, Vector(-10, 5), 399.99997f); },
        "(move (player r 7) -10.000000 5.000000 399.999969)"},
-      {"MovePlayer right", [] { return MovePlayer(TS_Right, 11, Vector(1.5f, -2.25f)); },
+      {"MovePlayer right", [] { return MovePlayer(Mem, TS_Right, 11, Vector(1.5f, -2.25f)); },
        "(move (player r 11) 1.500000 -2.250000)"},
-      {"MovePlayer no side", [] { return MovePlayer(TS_None, 1, Vector(0, 0)); },
+      {"MovePlayer no side", [] { return MovePlayer(Mem, TS_None, 1, Vector(0, 0)); },
        "(move (player r 1) 0.000000 0.000000)"},
-      {"ChangePlayerType", [] { return ChangePlayerType(5, 3); }, "(change_player_type 5 3)"},
-      {"ChangeMode play_on", [] { return ChangeMode(PM_Play_On); }, "(say play_on)"},
-      {"ChangeMode offside_r", [] { return ChangeMode(PM_Offside_Right); }, "(say offside_r)"},
-      {"ChangeMode out of range", [] { return ChangeMode((PlayMode)60); }, "(say )"},
+      {"ChangePlayerType", [] { return ChangePlayerType(Mem, 5, 3); }, "(change_player_type 5 3)"},
+      {"ChangeMode play_on", [] { return ChangeMode(Mem, PM_Play_On); }, "(say play_on)"},
+      {"ChangeMode offside_r", [] { return ChangeMode(Mem, PM_Offside_Right); }, "(say offside_r)"},
+      {"ChangeMode out of range", [] { return ChangeMode(Mem, (PlayMode)60); }, "(say )"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,23 +63,23 @@ TEST_F(Commands, EachCommandSendsItsTextAndAZeroByte) {
 
 TEST_F(Commands, SayWritesTheTimeLineThenSendsTheFreeformText) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(0, Say(" (ws eAyuajUz)"));
+  EXPECT_EQ(0, Say(Mem, " (ws eAyuajUz)"));
   EXPECT_EQ("120) Coach Talks \n", testing::internal::GetCapturedStderr());
   EXPECT_EQ(Datagram("(say (freeform \" (ws eAyuajUz)\"))"), server.Receive());
 }
 
 TEST_F(Commands, SayCLangEchoesTheCommandAndTheTimeLine) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(0, SayCLang("(info (ver 7))"));
+  EXPECT_EQ(0, SayCLang(Mem, "(info (ver 7))"));
   EXPECT_EQ("Say: (say (info (ver 7)))\n120) Coach Talks \n", testing::internal::GetCapturedStderr());
   EXPECT_EQ(Datagram("(say (info (ver 7)))"), server.Receive());
 }
 
 TEST_F(Commands, LookAndCheckBallLeaveSendbuf) {
-  ASSERT_EQ(0, ChangePlayerType(2, 9));
+  ASSERT_EQ(0, ChangePlayerType(Mem, 2, 9));
   std::string before(sendbuf);
-  Look();
-  CheckBall();
+  Look(Mem);
+  CheckBall(Mem);
   EXPECT_EQ(before, sendbuf);
   EXPECT_EQ(3u, server.ReceiveAllSentBy(&sock).size());
 }
@@ -94,7 +94,7 @@ TEST_F(Commands, CommandLongerThan2047CharactersIsReportedAndNotSent) {
     SCOPED_TRACE(c.text_length);
     std::string text(c.text_length, 'x');
     testing::internal::CaptureStderr();
-    int result = Say(text.c_str());
+    int result = Say(Mem, text.c_str());
     std::string err = testing::internal::GetCapturedStderr();
     std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
     if (c.sent) {
@@ -113,6 +113,6 @@ TEST_F(Commands, CommandLongerThan2047CharactersIsReportedAndNotSent) {
 
 TEST_F(Commands, FailedSendGivesMinusOne) {
   close_connection(&sock);
-  EXPECT_EQ(-1, Eye(TRUE));
-  EXPECT_EQ(-1, Look());
+  EXPECT_EQ(-1, Eye(Mem, TRUE));
+  EXPECT_EQ(-1, Look(Mem));
 }

@@ -18,8 +18,9 @@
 
 #include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "replay/logfile.h"
+#include "replay/loginput.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -176,70 +177,90 @@ void ExpectReplayed(const Vector& pos, const Vector& vel, const Point& seen, con
   EXPECT_FLOAT_EQ(vel.y, want.y) << what;
 }
 
-// Replays the log frame by frame and compares every record with the next
-// expected one.
+// Replays the log through the program's reader and compares every record
+// with the next expected one.
+struct Comparison {
+  Memory* memory;
+  const std::vector<LogEntry>* expected;
+  const std::vector<Sight>* sights;
+  size_t next, frames;
+  Vector prev_ball, prev_player[2][12];
+};
+
+bool CompareMessage(void* context, int, int board, const char* text, size_t length) {
+  Comparison* c = static_cast<Comparison*>(context);
+  EXPECT_LT(c->next, c->expected->size()) << "more records than the stand-in recorded";
+  if (c->next >= c->expected->size()) return false;
+  const LogEntry& want = (*c->expected)[c->next++];
+  std::string where = "record " + std::to_string(c->next);
+  EXPECT_FALSE(want.frame) << where << ": expected the frame of cycle " << want.cycle;
+  EXPECT_EQ(board, want.board) << where;
+  EXPECT_EQ(std::string(text, strnlen(text, length)), want.text) << where;
+  return !::testing::Test::HasFailure();
+}
+
+bool CompareFrame(void* context, const ReplayFrame& frame) {
+  Comparison* c = static_cast<Comparison*>(context);
+  Memory* memory = c->memory;
+  EXPECT_LT(c->next, c->expected->size()) << "more records than the stand-in recorded";
+  if (c->next >= c->expected->size()) return false;
+  const LogEntry& want = (*c->expected)[c->next++];
+  std::string where = "record " + std::to_string(c->next);
+  EXPECT_TRUE(want.frame) << where << ": expected the message " << want.text;
+  EXPECT_LT(c->frames, c->sights->size());
+  if (!want.frame || c->frames >= c->sights->size()) return false;
+  IncorporateFrame(frame, memory);
+  const Sight& sight = (*c->sights)[c->frames];
+  where += " (frame " + std::to_string(c->frames) + ", cycle " + std::to_string(want.cycle) + ")";
+  EXPECT_EQ(sight.time, want.cycle) << where;
+  EXPECT_EQ(memory->GetTime(), want.cycle) << where;
+  EXPECT_EQ(memory->GetPlayMode(), PlayModeNamed(want.mode)) << where << " " << want.mode;
+
+  BallInfo* ball = memory->GetBall();
+  EXPECT_NE(ball, nullptr) << where;
+  if (ball == nullptr) return false;
+  ExpectReplayed(ball->pos, ball->vel, sight.ball, c->frames > 0 ? &c->prev_ball : nullptr, memory->ball_decay,
+                 where + " ball");
+  c->prev_ball = ball->pos;
+  for (int side = 0; side < 2; side++)
+    for (int number = 1; number <= 11; number++) {
+      std::string who = where + (side == 0 ? " left " : " right ") + std::to_string(number);
+      EXPECT_TRUE(sight.seen[side][number]) << who;
+      PlayerInfo* player = memory->GetPlayer(side == 0 ? TS_Left : TS_Right, number);
+      EXPECT_NE(player, nullptr) << who;
+      if (player == nullptr) return false;
+      ExpectReplayed(player->pos, player->vel, sight.player[side][number],
+                     c->frames > 0 ? &c->prev_player[side][number] : nullptr, memory->player_decay, who);
+      EXPECT_NEAR(player->body_angle, sight.body[side][number], 1.0) << who;
+      EXPECT_EQ(player->neck_angle, 0) << who;
+      c->prev_player[side][number] = player->pos;
+    }
+  c->frames++;
+  return !::testing::Test::HasFailure();  // the first frame that differs is enough
+}
+
 void ReplayAndCompare(const std::string& path, int version, const std::vector<LogEntry>& expected,
                       const std::vector<Sight>& sights) {
   Memory* memory = BuildMemory();
   ASSERT_NE(memory, nullptr);
-  RecVersion read_version = 0;
-  FILE* file = OpenLogFileForRead(path.c_str(), &read_version);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(read_version, version);
+  static LogInput input;
+  ASSERT_TRUE(OpenLogInput(&input, path.c_str()));
+  LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+  EXPECT_EQ(format, version == 1 ? LF_V1 : LF_V2);
 
-  static dispinfo_t record;
-  size_t next = 0, frames = 0;
-  Vector prev_ball, prev_player[2][12];
-  for (;;) {
-    // Zeros first, so a version 2 message text ends in a zero byte.
-    std::memset(&record, 0, sizeof record);
-    if (!ReadLog(file, &record, read_version)) break;
-    ASSERT_LT(next, expected.size()) << "more records than the stand-in recorded";
-    const LogEntry& want = expected[next++];
-    std::string where = "record " + std::to_string(next);
-    int mode = IncorporateDispInfo(&record, memory);
-    if (!want.frame) {
-      ASSERT_EQ(mode, MSG_MODE) << where << ": expected the message " << want.text;
-      EXPECT_EQ(ntohs(record.body.msg.board), want.board) << where;
-      EXPECT_EQ(std::string(record.body.msg.message, strnlen(record.body.msg.message, MAX_LOG_MESSAGE)),
-                want.text)
-          << where;
-      continue;
-    }
-    ASSERT_EQ(mode, SHOW_MODE) << where << ": expected the frame of cycle " << want.cycle;
-    ASSERT_LT(frames, sights.size());
-    const Sight& sight = sights[frames];
-    where += " (frame " + std::to_string(frames) + ", cycle " + std::to_string(want.cycle) + ")";
-    EXPECT_EQ(sight.time, want.cycle) << where;
-    EXPECT_EQ(memory->GetTime(), want.cycle) << where;
-    EXPECT_EQ(memory->GetPlayMode(), PlayModeNamed(want.mode)) << where << " " << want.mode;
-
-    BallInfo* ball = memory->GetBall();
-    ASSERT_NE(ball, nullptr) << where;
-    ExpectReplayed(ball->pos, ball->vel, sight.ball, frames > 0 ? &prev_ball : nullptr, memory->ball_decay,
-                   where + " ball");
-    prev_ball = ball->pos;
-    for (int side = 0; side < 2; side++)
-      for (int number = 1; number <= 11; number++) {
-        std::string who = where + (side == 0 ? " left " : " right ") + std::to_string(number);
-        ASSERT_TRUE(sight.seen[side][number]) << who;
-        PlayerInfo* player = memory->GetPlayer(side == 0 ? TS_Left : TS_Right, number);
-        ASSERT_NE(player, nullptr) << who;
-        ExpectReplayed(player->pos, player->vel, sight.player[side][number],
-                       frames > 0 ? &prev_player[side][number] : nullptr, memory->player_decay, who);
-        EXPECT_NEAR(player->body_angle, sight.body[side][number], 1.0) << who;
-        EXPECT_EQ(player->neck_angle, 0) << who;
-        prev_player[side][number] = player->pos;
-      }
-    frames++;
-    if (::testing::Test::HasFailure()) break;  // the first frame that differs is enough
-  }
-  bool at_end = std::feof(file);
-  std::fclose(file);
+  static Comparison c;
+  c = Comparison();
+  c.memory = memory;
+  c.expected = &expected;
+  c.sights = &sights;
+  LogSink sink = {&c, CompareFrame, CompareMessage, nullptr};
+  EXPECT_EQ(ReadLogRecords(&input, format, sink), ES_Ok);
+  bool at_end = input.at_end && input.length == 0;
+  CloseLogInput(&input);
   if (::testing::Test::HasFailure()) return;
   EXPECT_TRUE(at_end) << "the replay stopped before the end of the log";
-  EXPECT_EQ(next, expected.size()) << "fewer records than the stand-in recorded";
-  EXPECT_EQ(frames, sights.size());
+  EXPECT_EQ(c.next, expected.size()) << "fewer records than the stand-in recorded";
+  EXPECT_EQ(c.frames, sights.size());
   EXPECT_STREQ(memory->left_team_name, kTeam);
   EXPECT_STREQ(memory->right_team_name, kOpponent);
 }

@@ -12,7 +12,8 @@
 static void Hear(const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
-  parse_received_message2002(buffer.data());
+  HeardStatus status;
+  if (parse_received_message2002(buffer.data(), Mem->team_name, Mem->stamina_max, &status)) Mem->StatusHeard(status);
 }
 
 // What the server hands on from a player: sender, number and payload, then
@@ -100,14 +101,17 @@ TEST(Heard, EveryPrefixStaysInsideTheText) {
 static std::string Signed(const char* body) {
   char text[600];
   snprintf(text, sizeof(text), "%s", body);
-  authenticate(text, sizeof(text));
+  authenticate(text, sizeof(text), Mem->cur_time);
   return std::string(" (p \"Vantorella\" 7) \"") + text + "\")\n";
 }
 
 static void HearOld(const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
-  parse_received_message(buffer.data());
+  HeardStatus status;
+  if (!parse_received_message(buffer.data(), Mem->my_side, &status)) return;
+  Mem->stamina[status.number] = status.stamina;
+  Mem->recovery[status.number] = status.recovery;
 }
 
 TEST(Heard, AuthenticateWritesHeaderAndBody) {
@@ -115,7 +119,7 @@ TEST(Heard, AuthenticateWritesHeaderAndBody) {
   ASSERT_NE(m, nullptr);
   m->cur_time = 321;
   char text[100] = "world_status l 7 0 0 0 1500 0.9";
-  authenticate(text, sizeof(text));
+  authenticate(text, sizeof(text), Mem->cur_time);
   std::string s = text;
   ASSERT_EQ(s.rfind("Vantorella ", 0), 0u);
   EXPECT_NE(s.find(" 321 world_status l 7 0 0 0 1500 0.9"), std::string::npos);
@@ -125,7 +129,7 @@ TEST(Heard, AuthenticateWritesHeaderAndBody) {
 
   // A small buffer cuts the text instead of running past it.
   char small[20] = "world_status l 7";
-  authenticate(small, sizeof(small));
+  authenticate(small, sizeof(small), Mem->cur_time);
   EXPECT_EQ(std::string(small).size(), 19u);
 }
 

@@ -10,8 +10,9 @@
 
 #include "helpers/logwriter.h"
 #include "helpers/memory_fixture.h"
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "replay/logfile.h"
+#include "replay/loginput.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -42,7 +43,7 @@ std::string Replay(const std::string& bytes, std::vector<std::string> options = 
   ReadOptions(options);
   CaptureStderr();
   CaptureStdout();
-  AnalyzeLogLoop();
+  AnalyzeLogLoop(Mem);
   GetCapturedStdout();
   return GetCapturedStderr();
 }
@@ -81,51 +82,36 @@ std::string Message(int version, const std::string& text) {
 TEST(LogFileOpen, HeaderVariants) {
   struct Case {
     std::string bytes;
-    RecVersion version;
-    long offset;  // where reading goes on
+    LogFormat format;
   };
   const Case cases[] = {
-      {ShowRecord(Frame(1), 1), 1, 0},
-      {Log(2, ShowRecord(Frame(1), 2)), 2, 4},
-      {LogHeader(3), 3, 4},
-      {LogHeader(-2), -2, 4},
-      {"ULX" + ShowRecord(Frame(1), 1), 1, 0},
-      {"ULGx", 'x', 4},
+      {ShowRecord(Frame(1), 1), LF_V1},
+      {Log(2, ShowRecord(Frame(1), 2)), LF_V2},
+      {LogHeader(3), LF_V3},
+      {LogHeader(-2), LF_Unknown},
+      {"ULX" + ShowRecord(Frame(1), 1), LF_Unknown},
+      {"ULGx", LF_Unknown},
   };
-  std::string path = ScratchPath("header.log");
   for (const Case& c : cases) {
-    WriteFile(path, c.bytes);
-    RecVersion version = 0;
-    FILE* file = OpenLogFileForRead(path.c_str(), &version);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(version, c.version);
-    EXPECT_EQ(ftell(file), c.offset);
-    fclose(file);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(DetectLogFormat(bytes, c.bytes.size()), c.format) << c.bytes.size();
   }
 }
 
 TEST(LogFileOpen, FailuresAreReported) {
-  std::string path = ScratchPath("short.log");
   const std::string missing = ScratchPath("missing.log");
-  struct Case {
-    std::string bytes;  // written to path unless the path is another
-    std::string open;
-    std::string report;
-  };
-  const Case cases[] = {
-      {"", "", "No logfile specified"},
-      {"", missing, "Can't open log file " + missing},
-      {"", path, "Can't open log file " + path},
-      {"ULG", path, "Can't open log file " + path},
-  };
-  for (const Case& c : cases) {
-    WriteFile(path, c.bytes);
-    RecVersion version = 0;
-    CaptureStderr();
-    FILE* file = OpenLogFileForRead(c.open.c_str(), &version);
-    EXPECT_EQ(GetCapturedStderr(), Report(c.report));
-    EXPECT_EQ(file, nullptr);
-  }
+  ReadOptions({"-log_fn", missing});
+  CaptureStderr();
+  CaptureStdout();
+  EXPECT_EQ(AnalyzeLogLoop(Mem), ES_BadLog);
+  GetCapturedStdout();
+  EXPECT_EQ(GetCapturedStderr(), Report("Can't open log file " + missing + ": No such file or directory"));
+  ReadOptions({});
+  CaptureStderr();
+  CaptureStdout();
+  EXPECT_EQ(AnalyzeLogLoop(Mem), ES_BadLog);
+  GetCapturedStdout();
+  EXPECT_EQ(GetCapturedStderr(), Report("No logfile specified") + Report("Could not open log file"));
 }
 
 // A header of no version that the server writes: one line says what the
@@ -176,7 +162,7 @@ TEST_P(LogReplay, TwoFramesGiveVelocities) {
   ReadOptions({"-log_fn", path});
   CaptureStderr();
   CaptureStdout();
-  AnalyzeLogLoop();
+  AnalyzeLogLoop(Mem);
   // The start line, then the match report's summary.
   std::string out = GetCapturedStdout();
   EXPECT_EQ(out.substr(0, out.find('\n') + 1), "Coach started, analyzing log file '" + path + "'\n");
@@ -316,7 +302,7 @@ TEST(LogReplayStart, OneStoredCycleRefuses) {
   ReadOptions({"-cycles_to_store", "1", "-log_fn", path});
   CaptureStderr();
   CaptureStdout();
-  AnalyzeLogLoop();
+  AnalyzeLogLoop(Mem);
   EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_EQ(GetCapturedStderr(), Report("Need to store at least 2 cycles to analyze log files"));
   EXPECT_EQ(Mem->cycles_begun, 0);
@@ -327,7 +313,7 @@ TEST(LogReplayStart, NoFileNamed) {
   ReadOptions({});
   CaptureStderr();
   CaptureStdout();
-  AnalyzeLogLoop();
+  AnalyzeLogLoop(Mem);
   EXPECT_EQ(GetCapturedStdout(), "Coach started, analyzing log file ''\n");
   EXPECT_EQ(GetCapturedStderr(), Report("No logfile specified") + Report("Could not open log file"));
 }
@@ -354,20 +340,28 @@ TEST(LogReplayStart, CoachProgramReplaysWithoutServer) {
       << output;
 }
 
-// Reads the file record by record into a record of its own allocation (so
-// a write past it is caught); returns how many records were read, or -1
-// when the file did not open.
+// Replays the file through the program's reader; returns how many records
+// (frames and messages) it handed on, or -1 when the file is no log.
+bool CountFrame(void* context, const ReplayFrame& frame) {
+  ++*static_cast<int*>(context);
+  IncorporateFrame(frame, Mem);
+  return true;
+}
+bool CountMessage(void* context, int, int, const char*, size_t) {
+  ++*static_cast<int*>(context);
+  return true;
+}
 int ReadRecords(const std::string& path) {
-  RecVersion version = 0;
-  FILE* file = OpenLogFileForRead(path.c_str(), &version);
-  if (file == nullptr) return -1;
-  std::unique_ptr<dispinfo_t> record(new dispinfo_t());
-  int count = 0;
-  while (count < 100000 && ReadLog(file, record.get(), version)) {
-    IncorporateDispInfo(record.get(), Mem);
-    count++;
+  static LogInput input;
+  if (!OpenLogInput(&input, path.c_str())) return -1;
+  LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+  int count = -1;
+  if (format != LF_Unknown) {
+    count = 0;
+    LogSink sink = {&count, CountFrame, CountMessage, nullptr};
+    ReadLogRecords(&input, format, sink);
   }
-  fclose(file);
+  CloseLogInput(&input);
   return count;
 }
 
@@ -394,8 +388,8 @@ TEST(LogReplayDamage, CutAtEveryByte) {
       int read = ReadRecords(path);
       std::string report = GetCapturedStderr();
       if (cut < 4) {
-        EXPECT_EQ(read, -1) << version << " " << cut;
-        EXPECT_EQ(report, Report("Can't open log file " + path)) << version << " " << cut;
+        EXPECT_LE(read, 0) << version << " " << cut;
+        EXPECT_EQ(report, "") << version << " " << cut;
       } else {
         EXPECT_EQ(read, whole) << version << " " << cut;
         EXPECT_EQ(report, "") << version << " " << cut;

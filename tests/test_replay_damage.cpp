@@ -22,8 +22,13 @@ std::string Fixture(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void CountFrame(void* context, const ReplayFrame&) { ++*static_cast<int*>(context); }
-void NoMessage(void*, int, int, const char*, size_t) {}
+bool CountFrame(void* context, const ReplayFrame&) {
+  ++*static_cast<int*>(context);
+  return true;
+}
+bool NoMessage(void*, int, int, const char*, size_t) {
+  return true;
+}
 
 LogInput input;
 
@@ -33,7 +38,7 @@ int ReadBytes(const std::string& bytes, int* status, std::string* reports) {
   int frames = 0;
   OpenLogMemory(&input, bytes.data(), bytes.size());
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
-  LogSink sink = {&frames, CountFrame, NoMessage};
+  LogSink sink = {&frames, CountFrame, NoMessage, nullptr};
   testing::internal::CaptureStderr();
   *status = format == LF_Unknown ? ES_BadLog : ReadLogRecords(&input, format, sink);
   if (input.failed) *status = ES_BadLog;

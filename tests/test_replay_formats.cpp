@@ -24,7 +24,7 @@ struct Read {
   int messages = 0;
 };
 
-void TakeFrame(void* context, const ReplayFrame& frame) {
+bool TakeFrame(void* context, const ReplayFrame& frame) {
   Read* read = static_cast<Read*>(context);
   read->frames++;
   read->last = frame;
@@ -33,13 +33,21 @@ void TakeFrame(void* context, const ReplayFrame& frame) {
     read->have50 = true;
   }
   if (read->modes.empty() || read->modes.back() != frame.play_mode) read->modes.push_back(frame.play_mode);
+  return true;
 }
 
-void TakeMessage(void* context, int, int, const char* text, size_t length) {
+// The log's parameters go to the coach, as in a replay.
+bool TakeParams(void*, const ParamValues& values) {
+  ApplyParams(values, Mem);
+  return true;
+}
+
+bool TakeMessage(void* context, int, int, const char* text, size_t length) {
   Read* read = static_cast<Read*>(context);
   read->messages++;
   std::string message(text, length);
   if (message.compare(0, 8, "(result ") == 0) read->result = message;
+  return true;
 }
 
 LogInput input;  // large: not on the stack
@@ -48,7 +56,7 @@ LogInput input;  // large: not on the stack
 int ReadFixture(const std::string& name, LogFormat* format, Read* read) {
   if (!OpenLogInput(&input, (std::string(FIXTURES_DIR) + "/logs/" + name).c_str())) return -1;
   *format = DetectLogFormat(input.data, FillLog(&input, 16));
-  LogSink sink = {read, TakeFrame, TakeMessage};
+  LogSink sink = {read, TakeFrame, TakeMessage, TakeParams};
   int status = ReadLogRecords(&input, *format, sink);
   CloseLogInput(&input);
   return status;

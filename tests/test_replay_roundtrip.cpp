@@ -86,10 +86,13 @@ std::vector<TrueFrame> TrueFrames(const std::vector<RecordLine>& record) {
   return frames;
 }
 
-void KeepFrame(void* context, const ReplayFrame& frame) {
+bool KeepFrame(void* context, const ReplayFrame& frame) {
   static_cast<std::vector<ReplayFrame>*>(context)->push_back(frame);
+  return true;
 }
-void NoMessage(void*, int, int, const char*, size_t) {}
+bool NoMessage(void*, int, int, const char*, size_t) {
+  return true;
+}
 
 LogInput input;
 
@@ -127,7 +130,7 @@ TEST_P(RoundTrip, ReplayGivesTheStandinsFrames) {
   EXPECT_EQ(input.gzip, gzip);
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
   EXPECT_EQ(format, f.format);
-  LogSink sink = {&frames, KeepFrame, NoMessage};
+  LogSink sink = {&frames, KeepFrame, NoMessage, nullptr};
   testing::internal::CaptureStderr();
   EXPECT_EQ(ReadLogRecords(&input, format, sink), ES_Ok);
   std::string err = testing::internal::GetCapturedStderr();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "coach/report.h"
+#include "report/report.h"
 #include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
@@ -32,7 +32,7 @@ struct Recorded {
   std::map<std::pair<int, int>, std::pair<int, int>> kicks;  // (side, number) -> (first, last)
 };
 
-void KeepFrame(void* context, const ReplayFrame& frame) {
+bool KeepFrame(void* context, const ReplayFrame& frame) {
   Recorded* r = static_cast<Recorded*>(context);
   r->scores[0] = frame.scores[0];
   r->scores[1] = frame.scores[1];
@@ -47,10 +47,12 @@ void KeepFrame(void* context, const ReplayFrame& frame) {
       it->second.second = p.counters[LC_Kick];
     }
   }
+  return true;
 }
 
-void KeepMessage(void* context, int, int, const char* text, size_t length) {
+bool KeepMessage(void* context, int, int, const char* text, size_t length) {
   if (std::string(text, length).compare(0, 8, "(result ") == 0) static_cast<Recorded*>(context)->result = true;
+  return true;
 }
 
 LogInput input;
@@ -60,7 +62,7 @@ Recorded ReadRecorded(const std::string& path) {
   EXPECT_NE(BuildMemory({"-analyze_log", "on"}), nullptr);
   EXPECT_TRUE(OpenLogInput(&input, path.c_str()));
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
-  LogSink sink = {&r, KeepFrame, KeepMessage};
+  LogSink sink = {&r, KeepFrame, KeepMessage, nullptr};
   testing::internal::CaptureStderr();
   ReadLogRecords(&input, format, sink);
   testing::internal::GetCapturedStderr();
@@ -81,12 +83,12 @@ int Replay(const std::string& log, const std::string& folder, std::string* out) 
 // The report's name of a fixture: its file name without .gz and .rcg.
 std::string NameOf(const std::string& file) { return file.substr(0, file.find('.')); }
 
-// Validates the JSON file against coach/report.schema.json with Python's
+// Validates the JSON file against report/report.schema.json with Python's
 // jsonschema; the validator's complaint, or empty when it follows it.
 std::string SchemaComplaint(const std::string& json) {
   std::string command = "python3 -c 'import json,sys,jsonschema; "
                         "jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " +
-                        std::string(SOURCE_DIR) + "/coach/report.schema.json " + json + " 2>&1";
+                        std::string(SOURCE_DIR) + "/report/report.schema.json " + json + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return "cannot run python3";
   std::string said;
@@ -328,7 +330,7 @@ TEST(Report, CyclesAtTheEndsOfTheRange) {
   OpenLogMemory(&input, log.data(), log.size());
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
   testing::internal::CaptureStderr();
-  ReadLogRecords(&input, format, ReplaySink());
+  ReadLogRecords(&input, format, ReplaySink(Mem));
   testing::internal::GetCapturedStderr();
   CloseLogInput(&input);
   EXPECT_EQ(memory->analysis.first_time, 1);

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "coach/report.h"
+#include "report/report.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
-#include "options/Memory.h"
+#include "session/Memory.h"
 
 namespace {
 

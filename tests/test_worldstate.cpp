@@ -38,7 +38,7 @@ protected:
 
   std::string Encode(size_t outsize = 200) {
     char out[200];
-    EncodeWorldState(out, outsize);
+    EncodeWorldState(*Mem, Mem->my_side, Mem->cards, out, outsize);
     return out;
   }
 };
@@ -113,7 +113,7 @@ TEST_F(WorldState, PayloadIsCutAtAGroupBoundary) {
 
 TEST_F(WorldState, ZeroSizedBufferIsLeftAlone) {
   char out[4] = "abc";
-  EncodeWorldState(out, 0);
+  EncodeWorldState(*Mem, Mem->my_side, Mem->cards, out, 0);
   EXPECT_STREQ("abc", out);
 }
 

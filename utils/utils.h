@@ -5,27 +5,7 @@
 #include <cstddef>
 #include <istream>
 
-// The program's two-valued flag: nonzero is true.
-typedef int Bool;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-
-// Sides of the field; TS_None marks an empty player slot or an unknown side.
-enum TeamSide { TS_Left = 0, TS_Right = 1, TS_Both = 2, TS_None = 4 };
-
-// ---- exit statuses of the program ----
-enum ExitStatus {
-  ES_Ok = 0,         // a session ran, or a game log was replayed to its end
-  ES_Setup = 1,      // the options or the memory do not allow a run
-  ES_NoLink = 2,     // unknown host, no socket, or the init request not sent
-  ES_Refused = 3,    // the server refused the init request
-  ES_NoAnswer = 4,   // the server never answered the init request
-  ES_BadLog = 5      // the game log cannot be opened or read
-};
+#include "core/core.h"
 
 // ---- error reporting ----
 // Writes "COACH ERROR: <msg>\n" to standard error. The formatted forms cut
@@ -79,6 +59,8 @@ Bool GetFloatFromLine(char* line, float* out);
 Bool isblank(char c);
 Bool skip_white_space(std::istream& in);
 Bool advance_to_on_line(std::istream& in, char c);
+// Copies text into a field of the given capacity, cutting what does not fit.
+void CopyText(char* field, size_t capacity, const char* text);
 // out must hold strlen(path) + 3 bytes; outsize bounds the copy.
 void get_leading_directory(const char* path, char* out, size_t outsize);
 

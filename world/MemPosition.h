@@ -6,7 +6,7 @@
 
 #include "geometry/geometry.h"
 #include "options/MemOption.h"
-#include "session/commands.h"
+#include "core/playmode.h"
 #include "utils/utils.h"
 
 class PlayerInfo {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "options/Memory.h"
+#include "session/Memory.h"
 #include "session/netif.h"
 
 inline Memory* FuzzMemory() {

@@ -3,11 +3,12 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzMemory();
+  Memory* memory = FuzzMemory();
   static char buffer[BUFSIZE];
+  HeardStatus status;
   FuzzText(data, size, buffer, sizeof(buffer));
-  parse_received_message2002(buffer);
+  if (parse_received_message2002(buffer, memory->team_name, memory->stamina_max, &status)) memory->StatusHeard(status);
   FuzzText(data, size, buffer, sizeof(buffer));
-  parse_received_message(buffer);
+  parse_received_message(buffer, memory->my_side, &status);
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "options/Memory.h"
+#include "session/Memory.h"
 
 // Builds the memory object, reads the given command-line options (without
 // the program name, e.g. {"-team_name", "Alpha"}) and initialises it.

@@ -1,11 +1,12 @@
 // The match report of one game: a short summary for people, a JSON file
 // with every figure the coach tracked, and a page with pictures.
-#ifndef COACH_REPORT_H
-#define COACH_REPORT_H
+#ifndef REPORT_REPORT_H
+#define REPORT_REPORT_H
 
 #include <cstdio>
 
 #include "coach/MemCoach.h"
+#include "report/files.h"
 
 // Where the game came from: a log file and its format ("game log version
 // 6", ...), or a live session (path empty, format "live session").
@@ -25,9 +26,6 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
-// The side of a play mode's name: 0 for one that ends in "_l", 1 for "_r",
-// -1 for a mode of no side.
-int ModeNameSide(const char* name);
 // precision and recall of a kick score; -1 when undefined.
 double KickPrecision(const KickScore& score);
 double KickRecall(const KickScore& score);
@@ -46,14 +44,6 @@ void WriteHtmlText(FILE* out, const char* text);
 // ".rcg", with every character outside letters, digits, '-', '_' and '.'
 // replaced by '_'. For a live session (path empty) the team names.
 void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size);
-
-// Makes the folder and the folders above it that are missing; FALSE (errno
-// tells why) when that fails or the path is no folder.
-bool MakeFolder(const char* folder);
-// FOLDER/NAMEEXTENSION into out (no slash added after a folder that ends
-// in one, none before a name in the current folder); FALSE when it does
-// not fit.
-bool PathInFolder(char* out, size_t size, const char* folder, const char* name, const char* extension);
 
 // Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
 // missing) and copies their paths into json_path and html_path. FALSE, with

@@ -1,5 +1,5 @@
 // The match report's files and the figures its parts share.
-#include "coach/report.h"
+#include "report/report.h"
 
 #include <sys/stat.h>
 
@@ -31,12 +31,6 @@ void WriteHtmlText(FILE* out, const char* text) {
       default: fputc(printable(*p) ? *p : '?', out);
     }
   }
-}
-
-int ModeNameSide(const char* name) {
-  size_t n = strlen(name);
-  if (n < 3 || name[n - 2] != '_') return -1;
-  return name[n - 1] == 'l' ? 0 : name[n - 1] == 'r' ? 1 : -1;
 }
 
 double KickPrecision(const KickScore& score) {
@@ -108,40 +102,26 @@ void ReportName(const CoachInfo& coach, const char* path, char* name, size_t siz
   safe_name(text, strlen(text), name, size);
 }
 
-bool MakeFolder(const char* folder) {
-  char path[1024];
-  size_t length = strlen(folder);
-  if (length == 0) return true;
-  if (length >= sizeof path) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  memcpy(path, folder, length + 1);
-  for (size_t i = 1; i <= length; i++) {
-    if (path[i] != '/' && path[i] != '\0') continue;
-    char kept = path[i];
-    path[i] = '\0';
-    if (mkdir(path, 0777) != 0 && errno != EEXIST) return false;
-    path[i] = kept;
-  }
-  struct stat info;
-  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+namespace {
+
+struct ReportFile {
+  void (*write)(FILE*, const CoachInfo&, const ReportSource&);
+  const CoachInfo* coach;
+  const ReportSource* source;
+};
+
+void WriteReportFile(FILE* out, const void* context) {
+  const ReportFile* f = static_cast<const ReportFile*>(context);
+  f->write(out, *f->coach, *f->source);
 }
 
-bool PathInFolder(char* out, size_t size, const char* folder, const char* name, const char* extension) {
-  const char* separator = folder[0] != '\0' && folder[strlen(folder) - 1] != '/' ? "/" : "";
-  int n = snprintf(out, size, "%s%s%s%s", folder, separator, name, extension);
-  return n >= 0 && (size_t)n < size;
+bool WriteOneReport(const char* path, void (*write)(FILE*, const CoachInfo&, const ReportSource&),
+                    const CoachInfo& coach, const ReportSource& source) {
+  ReportFile file = {write, &coach, &source};
+  return WriteWholeFile(path, WriteReportFile, &file);
 }
 
-static bool write_file(const char* path, void (*write)(FILE*, const CoachInfo&, const ReportSource&),
-                       const CoachInfo& coach, const ReportSource& source) {
-  FILE* out = fopen(path, "w");
-  if (out == nullptr) return false;
-  write(out, coach, source);
-  bool ok = !ferror(out);
-  return fclose(out) == 0 && ok;
-}
+}  // namespace
 
 bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const char* folder, const char* name,
                       char* json_path, char* html_path, size_t path_size) {
@@ -155,9 +135,9 @@ bool WriteReportFiles(const CoachInfo& coach, const ReportSource& source, const 
     return false;
   }
   const char* failed = nullptr;
-  if (!write_file(json_path, WriteJsonReport, coach, source)) {
+  if (!WriteOneReport(json_path, WriteJsonReport, coach, source)) {
     failed = json_path;
-  } else if (!write_file(html_path, WriteHtmlReport, coach, source)) {
+  } else if (!WriteOneReport(html_path, WriteHtmlReport, coach, source)) {
     failed = html_path;
   }
   if (failed != nullptr) {

@@ -1,11 +1,11 @@
-// The server's play modes, their names, and what each one means for the
-// coach's work.
-#ifndef SESSION_PLAYMODE_H
-#define SESSION_PLAYMODE_H
+// The server's play modes: one table with each mode's name, the side it
+// names, who restarts and what the coach does in it.
+#ifndef CORE_PLAYMODE_H
+#define CORE_PLAYMODE_H
 
 #include <cstddef>
 
-#include "utils/utils.h"
+#include "core/core.h"
 
 // The server's play modes, numbered as the server numbers them (and as its
 // game logs store them). A 32-bit value; PM_No_Mode_End marks the end.
@@ -66,11 +66,6 @@ typedef enum _PlayMode : int {
 } PlayMode;
 
 #define PM_COUNT (PM_No_Mode_End + 1)
-extern const char* const PmodeStrings[PM_COUNT];
-// The name of a play mode; the empty text for any value outside the table.
-const char* PlayModeName(int mode);
-// The mode of the name [name, name + length), or -1 for no mode's name.
-int PlayModeByName(const char* name, size_t length);
 
 // Who has the ball when a play mode begins.
 enum Restart {
@@ -82,18 +77,36 @@ enum Restart {
   RS_Play        // the ball is in play: possession follows the kicks
 };
 
-// What a play mode means for the coach.
+// A play mode as a kind and a side. The modes of a side come in pairs,
+// left then right (m and m + 1).
 struct PlayModeInfo {
+  const char* name;  // as the server says it, "kick_off_l"
+  const char* kind;  // the name without its side, "kick_off"
+  TeamSide side;     // the side the mode names; TS_None for a mode of no side
+  Restart restart;
   // A dead ball at which a substitution may be made (and the tactic told);
   // it also starts the count of sights towards the next world state.
   bool substitution;
   // A sight in this mode counts towards a world-state broadcast.
   bool broadcast;
-  Restart restart;
+
+  // The team that takes the restart, TS_None when neither or both.
+  TeamSide RestartSide() const { return restart == RS_Left ? TS_Left : restart == RS_Right ? TS_Right : TS_None; }
+  // A dead ball that the team on that side restarts.
+  bool IsSetPlayOf(TeamSide team) const { return substitution && RestartSide() == team; }
 };
 
 // The table entry of a mode; a value outside the table is a stoppage with
-// possession unchanged, like mode 0.
+// possession unchanged and no name, like mode 0.
 const PlayModeInfo& PlayModeOf(int mode);
+// The name of a play mode; the empty text for any value outside the table.
+const char* PlayModeName(int mode);
+// The side a mode names (side()); TS_None for a mode of no side.
+TeamSide PlayModeSide(int mode);
+// The mode of the same kind for the given side (kick_off_l for kick_off_r
+// and TS_Left); a mode of no side is its own.
+int PlayModeForSide(int mode, TeamSide side);
+// The mode of the name [name, name + length), or -1 for no mode's name.
+int PlayModeByName(const char* name, size_t length);
 
 #endif

@@ -1,10 +1,10 @@
 // The match report as JSON: every figure the coach tracked, in the field's
 // frame (metres, the left team attacking toward positive x). The schema is
-// coach/report.schema.json.
+// report/report.schema.json.
 #include <cmath>
 #include <cstring>
 
-#include "coach/report.h"
+#include "report/report.h"
 
 namespace {
 
@@ -249,17 +249,14 @@ void write_play_modes(Json& j, const GameAnalysis& a) {
   open(j, "play_modes", '{');
   open(j, "counts", '{');
   for (int m = 1; m < PM_No_Mode_End; m++)
-    if (a.mode_count[m] > 0 && ModeNameSide(PlayModeName(m)) < 0) integer(j, PlayModeName(m), a.mode_count[m]);
+    if (a.mode_count[m] > 0 && PlayModeSide(m) == TS_None) integer(j, PlayModeName(m), a.mode_count[m]);
   close(j, '}');
   open(j, "by_side", '{');
   for (int s = 0; s < 2; s++) {
     open(j, kSides[s], '{');
     for (int m = 1; m < PM_No_Mode_End; m++) {
-      const char* name = PlayModeName(m);
-      if (a.mode_count[m] == 0 || ModeNameSide(name) != s) continue;
-      char bare[40];
-      snprintf(bare, sizeof bare, "%.*s", (int)strlen(name) - 2, name);
-      integer(j, bare, a.mode_count[m]);
+      if (a.mode_count[m] == 0 || PlayModeSide(m) != s) continue;
+      integer(j, PlayModeOf(m).kind, a.mode_count[m]);
     }
     close(j, '}');
   }

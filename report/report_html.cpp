@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "coach/report.h"
+#include "report/report.h"
 
 namespace {
 
@@ -309,8 +309,8 @@ double time_x(const TimeAxis& axis, double time) {
 
 const char* band_colour(int mode) {
   if (mode == PM_Play_On) return kPlayOnLight;
-  int s = ModeNameSide(PlayModeName(mode));
-  return kSideLight[s >= 0 ? s : 2];
+  TeamSide s = PlayModeSide(mode);
+  return kSideLight[s == TS_None ? 2 : s];
 }
 
 // A step of 1, 2 or 5 times a power of ten giving at most a dozen ticks.
@@ -520,24 +520,17 @@ void write_set_pieces(FILE* out, const GameAnalysis& a, const SideFigures f[2]) 
   team_header(out, f);
   int rows = 0;
   for (int m = 1; m < PM_No_Mode_End; m++) {
-    const char* name = PlayModeName(m);
-    if (ModeNameSide(name) != 0) continue;
-    char bare[40], right[44];
-    int length = (int)strlen(name) - 2;
-    snprintf(bare, sizeof bare, "%.*s", length, name);
-    snprintf(right, sizeof right, "%s_r", bare);
-    int r = PlayModeByName(right, strlen(right));
-    int right_count = r > 0 ? a.mode_count[r] : 0;
+    if (PlayModeSide(m) != TS_Left) continue;
+    int right_count = a.mode_count[PlayModeForSide(m, TS_Right)];
     if (a.mode_count[m] == 0 && right_count == 0) continue;
-    pair_row(out, bare, a.mode_count[m], right_count);
+    pair_row(out, PlayModeOf(m).kind, a.mode_count[m], right_count);
     rows++;
   }
   if (rows == 0) fputs("<tr><td class=\"t\" colspan=\"3\">none</td></tr>\n", out);
   fputs("</table>\n<table>\n<tr><th class=\"t\">mode of neither side</th><th>times begun</th></tr>\n", out);
   for (int m = 1; m < PM_No_Mode_End; m++) {
-    const char* name = PlayModeName(m);
-    if (a.mode_count[m] > 0 && ModeNameSide(name) < 0)
-      fprintf(out, "<tr><td class=\"t\">%s</td><td>%d</td></tr>\n", name, a.mode_count[m]);
+    if (a.mode_count[m] > 0 && PlayModeSide(m) == TS_None)
+      fprintf(out, "<tr><td class=\"t\">%s</td><td>%d</td></tr>\n", PlayModeName(m), a.mode_count[m]);
   }
   fputs("</table>\n</div>\n", out);
 }

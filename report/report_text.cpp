@@ -1,5 +1,5 @@
 // The match report's summary: a dozen lines for a person at a terminal.
-#include "coach/report.h"
+#include "report/report.h"
 
 // A column of the two sides' figures, after a label of 26 characters.
 static void row(FILE* out, const char* label, const char* left, const char* right) {

@@ -1,9 +1,13 @@
-#include "options/Memory.h"
+#include "session/Memory.h"
 
 #include <cstdlib>
 #include <new>
 
+#include "session/netif.h"
+
 Memory* Mem = nullptr;
+
+static int SendToServer(void* context, const char* text) { return send_message(text, static_cast<Socket*>(context)); }
 
 Memory* NewMemory() {
   // Every byte is zero before the constructors run: the storage comes
@@ -15,10 +19,6 @@ Memory* NewMemory() {
     abort();
   }
   Mem = new (raw) Memory();
+  Mem->commands.carrier = {SendToServer, &sock};
   return Mem;
-}
-
-int Memory::Initialize() {
-  if (!PositionInfo::Initialize()) return 0;
-  return CoachInfo::Initialize() ? 1 : 0;
 }

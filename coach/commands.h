@@ -1,0 +1,71 @@
+// The commands that the coach can send to the server, and the queue of
+// those awaiting an answer.
+#ifndef COACH_COMMANDS_H
+#define COACH_COMMANDS_H
+
+#include "core/playmode.h"
+#include "geometry/geometry.h"
+#include "utils/utils.h"
+
+// What a command sent to the server was, so that its answer can be told
+// apart: the server answers every command but (done), in order.
+enum CommandKind { CK_Other, CK_Eye, CK_Ear, CK_Say, CK_Change, CK_CheckBall };
+struct SentCommand {
+  CommandKind kind;
+  int number;  // a change of player type: the player and the type
+  int type;
+  char text[48];  // the command, cut
+};
+
+#define MAX_SENT_COMMANDS 32
+// The commands sent and not yet answered, oldest first; when it is full the
+// oldest one is dropped.
+struct CommandQueue {
+  SentCommand entries[MAX_SENT_COMMANDS];
+  int first;
+  int count;
+  void Add(CommandKind kind, int number, int type, const char* text);
+  // Takes the oldest command of the kind into *out. The older ones of other
+  // kinds are dropped: the server answers in order, so their answers were
+  // lost. FALSE when no command of the kind waits.
+  bool Take(CommandKind kind, SentCommand* out);
+  // Takes the oldest command of any kind.
+  bool TakeOldest(SentCommand* out);
+};
+
+// Where the coach's commands go: the session carries each one to the
+// server as one datagram.
+struct CommandCarrier {
+  // 0 when the text was sent whole, -1 otherwise.
+  int (*send)(void* context, const char* text);
+  void* context;
+};
+
+// The coach's side of the link: where its commands go, the queue of those
+// sent and not yet answered, and the text of the one being sent.
+#define COMMAND_TEXT 2048
+struct CommandChannel {
+  CommandCarrier carrier;
+  CommandQueue sent;
+  char text[COMMAND_TEXT];
+};
+
+class CoachInfo;
+// Each command sends one datagram through the coach's carrier and returns
+// 0 when it was sent whole, -1 otherwise (also for a text that does not fit
+// a datagram, or when no carrier is set). A command sent whole is added to
+// the coach's queue of commands awaiting an answer.
+int Look(CoachInfo* coach);
+int Eye(CoachInfo* coach, Bool on);
+int Ear(CoachInfo* coach, Bool on);
+int CheckBall(CoachInfo* coach);
+int MoveBall(CoachInfo* coach, Vector pos);
+int MovePlayer(CoachInfo* coach, TeamSide side, int number, Vector pos, float angle = 400.0f);
+int Say(CoachInfo* coach, const char* text);
+int SayCLang(CoachInfo* coach, const char* text);
+int ChangePlayerType(CoachInfo* coach, int number, int type);
+int ChangeMode(CoachInfo* coach, PlayMode mode);
+// Synch mode: the coach has done its work for this cycle. No answer comes.
+int Done(CoachInfo* coach);
+
+#endif

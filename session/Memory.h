@@ -1,0 +1,20 @@
+// The one memory object of a run: options, world model and coach state,
+// reached through Mem by the program's entry, the signal handlers and the
+// session; every other layer works on the object it is handed.
+#ifndef SESSION_MEMORY_H
+#define SESSION_MEMORY_H
+
+#include "coach/MemCoach.h"
+
+class Memory : public CoachInfo {
+public:
+  int Initialize() { return InitializeAll(); }
+};
+
+extern Memory* Mem;
+
+// Builds the memory object zero-filled, runs its constructors, gives the
+// coach's commands to the server link and sets Mem.
+Memory* NewMemory();
+
+#endif
