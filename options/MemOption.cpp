@@ -31,6 +31,7 @@ OptionInfo::OptionInfo() {
 #include "options/options.def"
   pitch_length = 105.0f;
   output_directory_given = 0;
+  version_given = 0;
   log_fn_words = nullptr;
   num_log_fn_words = 0;
 }
@@ -49,6 +50,7 @@ static const char* KindName(OptionKind kind) {
     case OK_Flag: return "flag";
     case OK_Text: return "text";
     case OK_OnOff: return "on/off";
+    case OK_Port: return "port";
   }
   return "";
 }
@@ -60,15 +62,19 @@ void PrintOptionHelp(const char* program) {
   printf("Configuration files named with -file are read first, in order (lines\n"
          "\"name value\" or \"name: value\", \"#\" starts a comment line); the options\n"
          "on the command line are applied after them and win.\n"
-         "int, float and text options take a value; a flag takes none; an on/off\n"
-         "option is on when its value is \"on\" or when it is given without a value.\n"
-         "half_time is given in seconds.\n\n");
+         "int, float, port and text options take a value (a port from 1 to 65535);\n"
+         "a flag takes none; an on/off option is on when its value is \"on\" or when\n"
+         "it is given without a value. half_time is given in seconds.\n"
+         "A mistake on the command line stops the coach with exit status 1 before it\n"
+         "sends anything; a mistake in a file is reported with the file and the line\n"
+         "and skipped.\n\n");
   printf("  %-32s %-7s %s\n", "option", "kind", "default");
   for (const OptionEntry* e = option_table; e->name[0] != '\0'; e++) {
     const char* field = base + e->offset;
     printf("  -%-31s %-7s ", e->name, KindName(e->kind));
     switch (e->kind) {
       case OK_Int:
+      case OK_Port:
       case OK_Flag:
         printf("%d\n", *reinterpret_cast<const int*>(field));
         break;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // How the option parser reads a field.
-enum OptionKind { OK_Int, OK_Float, OK_Flag, OK_Text, OK_OnOff };
+enum OptionKind { OK_Int, OK_Float, OK_Flag, OK_Text, OK_OnOff, OK_Port };
 
 // One entry of the option table: the option's name is the field's name.
 struct OptionEntry {
@@ -35,6 +35,8 @@ public:
   // output_directory was named on the command line or in a configuration
   // file: a live session then writes its match report there.
   char output_directory_given;
+  // version was named: below 7 the user is told what the server leaves out.
+  char version_given;
   // The paths named with -log_fn on the command line: its value and the
   // words after it that do not begin with '-' (several paths ask for a
   // batch); they point into argv. None when -log_fn was not on it.
@@ -42,8 +44,12 @@ public:
   int num_log_fn_words;
   OptionInfo();
   // Fills the record from the configuration files named with -file and
-  // then from the command line; converts half_time to cycles.
-  void GetOptions(int argc, char** argv);
+  // then from the command line; converts half_time to cycles. FALSE, after
+  // one line on standard error and with the record as it was, when the
+  // command line has a mistake: an unknown option, a missing value, a value
+  // that is no number (or no port) for its option, or a file that cannot be
+  // read. Mistakes in a file are reported with its name and line and skipped.
+  bool GetOptions(int argc, char** argv);
 };
 
 // Prints usage and every option with its kind and default to standard output.

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
   }
   Memory* memory = NewMemory();
-  memory->GetOptions(argc, argv);
+  if (!memory->GetOptions(argc, argv)) return ES_Setup;
   if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch();
   int status = memory->analyze_log ? AnalyzeLogLoop() : ConnectToServerLoop();
   memory->SendCoachMessage();
