@@ -87,9 +87,9 @@ bool ApplyCommandLine(OptionInfo* rec, int argc, char** argv, std::vector<const 
       ReportArgument("Unknown option \"%s\"; -help lists every option", arg);
       return false;
     }
-    NoteNamed(rec, e);
     int taken = SetFromArguments(rec, e, arg, argc - i, argv + i);
     if (taken < 0) return false;
+    NoteNamed(rec, e);
     if (strcmp(e->name, "log_fn") == 0 && taken == 1) {
       // Further paths (a shell's glob) belong to log_fn too.
       rec->log_fn_words = argv + i;

@@ -71,9 +71,9 @@ void ReadConfigLine(OptionInfo* rec, char* line, const char* path, int number) {
     ReportLine(path, number, "unknown option \"%s\"; line ignored", name);
     return;
   }
-  NoteNamed(rec, e);
   if (e->kind == OK_Flag) {
     SetOptionValue(rec, e, "");
+    NoteNamed(rec, e);
     return;
   }
   char* word = SkipBlanks(rest);
@@ -83,8 +83,11 @@ void ReadConfigLine(OptionInfo* rec, char* line, const char* path, int number) {
     return;
   }
   ValueCheck check = SetOptionValue(rec, e, word);
-  if (check != VC_Ok)
+  if (check != VC_Ok) {
     ReportLine(path, number, "%s %s, not \"%s\"; line ignored", e->name, ValueProblem(check), word);
+    return;
+  }
+  NoteNamed(rec, e);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ ValueCheck SetOptionValue(OptionInfo* rec, const OptionEntry* e, const char* wor
 // What the value lacks, to follow the option's name: "needs a number".
 const char* ValueProblem(ValueCheck check);
 
-// Records the naming of the options whose being named at all changes what
-// the coach does.
+// Records, once an option has taken its value, the naming of the options
+// whose being named at all changes what the coach does.
 void NoteNamed(OptionInfo* rec, const OptionEntry* e);
 
 #endif
