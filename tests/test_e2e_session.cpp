@@ -307,20 +307,21 @@ TEST(E2eSession, HelpAnywhereAndVersion) {
   EXPECT_EQ(ReadFile(match.coach_out_path).compare(0, 17, "Vantorella coach "), 0);
 }
 
-// A value that is not a number for a numeric option is reported, and the
-// option keeps its value: the request still says version 4.06.
-TEST(E2eSession, NumericOptionThatIsNoNumberIsReported) {
+// A value that is not a number for a numeric option stops the run on the
+// command line: one line, status 1, and no request sent.
+TEST(E2eSession, NumericOptionThatIsNoNumberStopsTheRun) {
   TestSocket server("127.0.0.1", 0);
   ASSERT_TRUE(server.bound());
   E2eMatch match("e2e_bad_version");
   match.port = server.port();
   ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "abc"}));
+  ASSERT_TRUE(match.coach->Wait(10000));
+  EXPECT_EQ(match.coach->exit_code(), ES_Setup);
+  EXPECT_EQ(ReadLines(match.coach_err_path).size(), 1u) << ReadFile(match.coach_err_path);
+  EXPECT_TRUE(HasLineBeginning(match.coach_err_path, "Option -version needs a number, not \"abc\""))
+      << ReadFile(match.coach_err_path);
   std::string request;
-  ASSERT_TRUE(server.Receive(&request, 10000));
-  EXPECT_EQ(request, std::string("(init Vantorella (version 4.06))") + '\0');
-  ASSERT_TRUE(match.coach->Wait(30000));
-  EXPECT_EQ(match.coach->exit_code(), ES_NoAnswer);
-  EXPECT_TRUE(HasLineBeginning(match.coach_err_path, "Illegal value for -version: abc")) << ReadFile(match.coach_err_path);
+  EXPECT_FALSE(server.Receive(&request, 300));
 }
 
 // A game log that cannot be opened or read ends the replay with status 5.
