@@ -7,9 +7,12 @@
 
 #include "coach/MemCoach.h"
 #include "parse/parse.h"
+#include "parse/paramtable.h"
 #include "utils/saturate.h"
 
 namespace {
+
+static_assert(PLAYER_TYPE_VALUES + 1 <= PARAM_SLOTS, "a player type's id and numbers fit the slots");
 
 // Walks the values of one parameter message.
 struct ParamReader {
@@ -86,57 +89,20 @@ bool SameName(const char* name, size_t length, const char* wanted) {
   return strlen(wanted) == length && strncmp(name, wanted, length) == 0;
 }
 
-// A parameter that the coach takes: its name and its position in the
-// positional form (-1 when that form lacks it).
-struct Taken {
-  const char* name;
-  int position;
-};
-
-// The server parameters that the coach's work reads.
-enum { SP_GOAL_WIDTH, SP_PLAYER_DECAY, SP_STAMINA_MAX, SP_BALL_DECAY, SP_BALL_RAND, SP_HALF_TIME,
-       SP_SIMULATOR_STEP, SP_SEND_VI_STEP, SP_NR_NORMAL_HALFS, SP_COUNT };
-const Taken kServerTaken[SP_COUNT] = {
-    {"goal_width", 0},  {"player_decay", 3},    {"stamina_max", 8},    {"ball_decay", 27},
-    {"ball_rand", 28},  {"half_time", 69},      {"simulator_step", 70}, {"send_vi_step", 97},
-    {"nr_normal_halfs", -1}};
-
-enum { PP_PLAYER_TYPES, PP_SUBS_MAX, PP_PT_MAX, PP_COUNT };
-const Taken kPlayerTaken[PP_COUNT] = {{"player_types", 0}, {"subs_max", 1}, {"pt_max", 2}};
-
-// The numbers of a player type, in the order of the positional form.
-const Taken kTypeTaken[PLAYER_TYPE_VALUES + 1] = {
-    {"id", 0},           {"player_speed_max", 1}, {"stamina_inc_max", 2}, {"player_decay", 3},
-    {"inertia_moment", 4}, {"dash_power_rate", 5},  {"player_size", 6},     {"kickable_margin", 7},
-    {"kick_rand", 8},    {"extra_stamina", 9},    {"effort_max", 10},     {"effort_min", 11}};
-
-struct Table {
-  const Taken* taken;
-  int count;
-};
-
-Table TableOf(ParamKind kind) {
-  switch (kind) {
-    case PK_Server: return {kServerTaken, SP_COUNT};
-    case PK_Player: return {kPlayerTaken, PP_COUNT};
-    case PK_Type: return {kTypeTaken, PLAYER_TYPE_VALUES + 1};
-  }
-  return {kServerTaken, 0};
-}
-
 // Reads the values of the message into the set; FALSE when it was cut.
 bool ReadParams(char* message, size_t head, bool single, ParamValues* values) {
   ParamReader r;
   OpenParams(message, head, &r);
   values->half_time_in_cycles = !r.named;
-  Table table = TableOf(values->kind);
+  int count;
+  const ServerParam* table = ParamsOf(values->kind, &count);
   const char* name;
   size_t length;
   char* value;
   double number;
   for (int position = 0; NextParam(&r, &name, &length, &value); position++) {
-    for (int k = 0; k < table.count; k++) {
-      bool match = r.named ? SameName(name, length, table.taken[k].name) : table.taken[k].position == position;
+    for (int k = 0; k < count; k++) {
+      bool match = r.named ? SameName(name, length, table[k].name) : table[k].position == position;
       if (match && ReadNumber(value, single, &number)) {
         values->value[k] = number;
         values->seen[k] = true;
@@ -152,11 +118,15 @@ void NoteDifference(char* line, size_t size, const char* name, double value, dou
   snprintf(line + used, size - used, "%s%s %g (option %g)", used ? ", " : "", name, value, old);
 }
 
+bool InRange(const ServerParam& p, double value) {
+  return (p.min_open ? value > p.min : value >= p.min) && value <= p.max;
+}
+
 // Sets the option named like the parameter to a value the server gave, if
-// the value lies in (lo, hi]; notes it when it differs.
-void SetOption(CoachInfo* coach, const char* name, double value, double lo, double hi, char* line,
-               size_t size) {
-  if (!(value > lo && value <= hi)) {
+// the value lies in the parameter's range; notes it when it differs.
+void SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line, size_t size) {
+  const char* name = p.name;
+  if (!InRange(p, value)) {
     my_error("Server parameter %s out of range", name);
     return;
   }
@@ -188,35 +158,35 @@ void BeginParams(ParamValues* values, ParamKind kind) {
 }
 
 void TakeParam(ParamValues* values, const char* name, size_t length, double value) {
-  Table table = TableOf(values->kind);
-  for (int k = 0; k < table.count; k++) {
-    if (SameName(name, length, table.taken[k].name)) {
+  int count;
+  const ServerParam* table = ParamsOf(values->kind, &count);
+  for (int k = 0; k < count; k++) {
+    if (SameName(name, length, table[k].name)) {
       values->value[k] = value;
       values->seen[k] = true;
     }
   }
 }
 
-static void ApplyServerParams(const ParamValues& p, CoachInfo* coach) {
-  const double* v = p.value;
-  const bool* seen = p.seen;
+static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
   char line[400] = "";
   float old_stamina_max = coach->stamina_max;
-  if (seen[SP_GOAL_WIDTH]) SetOption(coach, "goal_width", v[SP_GOAL_WIDTH], 0, 68, line, sizeof line);
-  if (seen[SP_PLAYER_DECAY]) SetOption(coach, "player_decay", v[SP_PLAYER_DECAY], 0, 1, line, sizeof line);
-  if (seen[SP_STAMINA_MAX]) SetOption(coach, "stamina_max", v[SP_STAMINA_MAX], 0, 1e9, line, sizeof line);
-  if (seen[SP_BALL_DECAY]) SetOption(coach, "ball_decay", v[SP_BALL_DECAY], 0, 1, line, sizeof line);
-  if (seen[SP_BALL_RAND]) SetOption(coach, "ball_rand", v[SP_BALL_RAND], -1e-9, 1e3, line, sizeof line);
-  if (seen[SP_SIMULATOR_STEP])
-    SetOption(coach, "simulator_step", v[SP_SIMULATOR_STEP], 0, 1e6, line, sizeof line);
-  if (seen[SP_SEND_VI_STEP]) SetOption(coach, "send_vi_step", v[SP_SEND_VI_STEP], 0, 1e6, line, sizeof line);
-  if (seen[SP_HALF_TIME]) {
-    // The named forms give seconds, the positional one cycles.
-    double cycles = p.half_time_in_cycles ? v[SP_HALF_TIME] : v[SP_HALF_TIME] * 1000.0 / coach->simulator_step;
-    SetOption(coach, "half_time", cycles, 0, INT_MAX, line, sizeof line);
+  int count;
+  const ServerParam* table = ParamsOf(PK_Server, &count);
+  // In the table's order: the half's length after the step it needs.
+  for (int k = 0; k < count; k++) {
+    const ServerParam& p = table[k];
+    if (!values.seen[k]) continue;
+    double v = values.value[k];
+    if (p.use == PU_Option) {
+      SetOption(coach, p, v, line, sizeof line);
+    } else if (p.use == PU_HalfTime) {
+      // The named forms give seconds, the positional one cycles.
+      SetOption(coach, p, values.half_time_in_cycles ? v : v * 1000.0 / coach->simulator_step, line, sizeof line);
+    } else if (p.use == PU_Halfs && InRange(p, v)) {
+      coach->nr_normal_halfs = (int)v;
+    }
   }
-  if (seen[SP_NR_NORMAL_HALFS] && v[SP_NR_NORMAL_HALFS] >= 0 && v[SP_NR_NORMAL_HALFS] <= 100)
-    coach->nr_normal_halfs = (int)v[SP_NR_NORMAL_HALFS];
   if (line[0] != '\0') {
     fprintf(stderr, "Server parameters that differ from the options: %s\n", line);
     fflush(stderr);
@@ -224,14 +194,17 @@ static void ApplyServerParams(const ParamValues& p, CoachInfo* coach) {
   coach->ServerParamsChanged(old_stamina_max);
 }
 
-static void ApplyPlayerParams(const ParamValues& p, CoachInfo* coach) {
-  const double* v = p.value;
-  const bool* seen = p.seen;
-  if (seen[PP_PLAYER_TYPES] && v[PP_PLAYER_TYPES] >= 1 && v[PP_PLAYER_TYPES] <= NUM_PLAYER_TYPES)
-    coach->player_type_count = (int)v[PP_PLAYER_TYPES];
-  if (seen[PP_PT_MAX] && v[PP_PT_MAX] >= 1 && v[PP_PT_MAX] <= 100) coach->pt_max = (int)v[PP_PT_MAX];
-  if (seen[PP_SUBS_MAX] && v[PP_SUBS_MAX] >= 0 && v[PP_SUBS_MAX] <= 1000)
-    coach->SubstitutionsAllowed((int)v[PP_SUBS_MAX]);
+static void ApplyPlayerParams(const ParamValues& values, CoachInfo* coach) {
+  int count;
+  const ServerParam* table = ParamsOf(PK_Player, &count);
+  for (int k = 0; k < count; k++) {
+    const ServerParam& p = table[k];
+    double v = values.value[k];
+    if (!values.seen[k] || !InRange(p, v)) continue;
+    if (p.use == PU_TypeCount) coach->player_type_count = (int)v;
+    if (p.use == PU_PtMax) coach->pt_max = (int)v;
+    if (p.use == PU_SubsMax) coach->SubstitutionsAllowed((int)v);
+  }
 }
 
 // A player type needs its id and all eleven numbers.

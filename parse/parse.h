@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "parse/paramtable.h"
+
 class CoachInfo;
 
 enum SenseType {
@@ -39,7 +41,6 @@ void Parse_Player_Type(char* message, CoachInfo* coach);
 
 // The same parameters given one by one, by name, as the binary and JSON
 // game logs give them.
-enum ParamKind { PK_Server, PK_Player, PK_Type };
 #define PARAM_SLOTS 16
 struct ParamValues {
   ParamKind kind;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "coach/MemCoach.h"
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
@@ -103,42 +102,19 @@ void ReadTeams(const unsigned char* b, ReplayFrame* frame) {
   }
 }
 
-// Version 3's parameters, at the offsets of the server's structures.
-bool ReadServerParams(const unsigned char* b, const LogSink& sink) {
+// Version 3's parameters, player parameters and player types, at the
+// offsets of the server's structures.
+bool ReadParamRecord(const unsigned char* b, ParamKind kind, const LogSink& sink) {
   ParamValues values;
-  BeginParams(&values, PK_Server);
-  const struct {
-    const char* name;
-    size_t offset;
-    bool fixed;  // a real times 65536, or a 16-bit integer
-  } fields[] = {{"goal_width", 0, true},     {"player_decay", 12, true}, {"stamina_max", 32, true},
-                {"ball_decay", 108, true},   {"ball_rand", 112, true},   {"half_time", 254, false},
-                {"simulator_step", 256, false}, {"send_vi_step", 334, false}};
-  for (const auto& f : fields) {
-    double value = f.fixed ? FixedParameter(b + f.offset) : BigEndian16(b + f.offset);
-    TakeParam(&values, f.name, strlen(f.name), value);
+  BeginParams(&values, kind);
+  int count;
+  const ServerParam* table = ParamsOf(kind, &count);
+  for (int k = 0; k < count; k++) {
+    const ServerParam& p = table[k];
+    if (p.log_offset < 0) continue;
+    values.value[k] = p.log_fixed ? FixedParameter(b + p.log_offset) : BigEndian16(b + p.log_offset);
+    values.seen[k] = true;
   }
-  return SinkParams(sink, values);
-}
-
-bool ReadPlayerParams(const unsigned char* b, const LogSink& sink) {
-  ParamValues values;
-  BeginParams(&values, PK_Player);
-  TakeParam(&values, "player_types", 12, BigEndian16(b));
-  TakeParam(&values, "subs_max", 8, BigEndian16(b + 2));
-  TakeParam(&values, "pt_max", 6, BigEndian16(b + 4));
-  return SinkParams(sink, values);
-}
-
-bool ReadPlayerType(const unsigned char* b, const LogSink& sink) {
-  static const char* const kNames[PLAYER_TYPE_VALUES] = {
-      "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment", "dash_power_rate", "player_size",
-      "kickable_margin",  "kick_rand",       "extra_stamina", "effort_max",    "effort_min"};
-  ParamValues values;
-  BeginParams(&values, PK_Type);
-  TakeParam(&values, "id", 2, BigEndian16(b));
-  for (int k = 0; k < PLAYER_TYPE_VALUES; k++)
-    TakeParam(&values, kNames[k], strlen(kNames[k]), FixedParameter(b + 4 + 4 * k));
   return SinkParams(sink, values);
 }
 
@@ -214,9 +190,9 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
           break;
         case TAG_PLAYMODE: frame.play_mode = b[0]; break;
         case TAG_TEAM: ReadTeams(b, &frame); break;
-        case TAG_TYPE: go_on = ReadPlayerType(b, sink); break;
-        case TAG_PARAMS: go_on = ReadServerParams(b, sink); break;
-        case TAG_PPARAMS: go_on = ReadPlayerParams(b, sink); break;
+        case TAG_TYPE: go_on = ReadParamRecord(b, PK_Type, sink); break;
+        case TAG_PARAMS: go_on = ReadParamRecord(b, PK_Server, sink); break;
+        case TAG_PPARAMS: go_on = ReadParamRecord(b, PK_Player, sink); break;
       }
     }
     ConsumeLog(in, body);

@@ -1,6 +1,8 @@
 // The match report's files and the figures its parts share.
 #include "report/report.h"
 
+#include "parse/paramtable.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,6 +33,58 @@ void WriteHtmlText(FILE* out, const char* text) {
       default: fputc(printable(*p) ? *p : '?', out);
     }
   }
+}
+
+// A server parameter's value as the coach holds it.
+static double HeldValue(const CoachInfo& coach, const ServerParam& p, bool* integer) {
+  *integer = true;
+  switch (p.use) {
+    case PU_Option:
+    case PU_HalfTime: {
+      const OptionEntry* e = FindOption(p.name);
+      if (e == nullptr) return 0;
+      const char* field = reinterpret_cast<const char*>(static_cast<const OptionInfo*>(&coach)) + e->offset;
+      if (e->kind == OK_Float) {
+        *integer = false;
+        return *reinterpret_cast<const float*>(field);
+      }
+      return *reinterpret_cast<const int*>(field);
+    }
+    case PU_Halfs: return coach.nr_normal_halfs;
+    case PU_TypeCount: return coach.player_type_count;
+    case PU_SubsMax: return coach.subs_max;
+    case PU_PtMax: return coach.pt_max;
+    case PU_TypeId:
+    case PU_TypeValue: break;
+  }
+  return 0;
+}
+
+bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer) {
+  for (ParamKind kind : {PK_Server, PK_Player}) {
+    int count;
+    const ServerParam* table = ParamsOf(kind, &count);
+    for (int k = 0; k < count; k++) {
+      if (!table[k].reported || index-- > 0) continue;
+      *name = table[k].name;
+      *value = HeldValue(coach, table[k], integer);
+      return true;
+    }
+  }
+  // The coach's own figures beside the server's.
+  switch (index) {
+    case 0:
+      *name = "team_size";
+      *value = coach.team_size;
+      *integer = true;
+      return true;
+    case 1:
+      *name = "kick_threshold";
+      *value = coach.kick_threshold;
+      *integer = false;
+      return true;
+  }
+  return false;
 }
 
 double KickPrecision(const KickScore& score) {

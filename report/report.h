@@ -26,6 +26,10 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// The report's table of parameters: each server parameter that it shows,
+// then the coach's own figures, in order; FALSE past the last. *integer
+// says how the value is written.
+bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer);
 // precision and recall of a kick score; -1 when undefined.
 double KickPrecision(const KickScore& score);
 double KickRecall(const KickScore& score);

@@ -688,19 +688,18 @@ void write_detection(FILE* out, const GameAnalysis& a) {
 
 void write_parameters(FILE* out, const CoachInfo& coach) {
   fputs("<h2>Parameters</h2>\n<table>\n", out);
-  fprintf(out, "<tr><td class=\"t\">ball_decay</td><td>%g</td></tr>\n", coach.ball_decay);
-  fprintf(out, "<tr><td class=\"t\">ball_rand</td><td>%g</td></tr>\n", coach.ball_rand);
-  fprintf(out, "<tr><td class=\"t\">player_decay</td><td>%g</td></tr>\n", coach.player_decay);
-  fprintf(out, "<tr><td class=\"t\">goal_width</td><td>%g</td></tr>\n", coach.goal_width);
-  fprintf(out, "<tr><td class=\"t\">stamina_max</td><td>%g</td></tr>\n", coach.stamina_max);
-  fprintf(out, "<tr><td class=\"t\">half_time (cycles)</td><td>%d</td></tr>\n", coach.half_time);
-  fprintf(out, "<tr><td class=\"t\">nr_normal_halfs</td><td>%d</td></tr>\n", coach.nr_normal_halfs);
-  fprintf(out, "<tr><td class=\"t\">simulator_step</td><td>%d</td></tr>\n", coach.simulator_step);
-  fprintf(out, "<tr><td class=\"t\">team_size</td><td>%d</td></tr>\n", coach.team_size);
-  fprintf(out, "<tr><td class=\"t\">subs_max</td><td>%d</td></tr>\n", coach.subs_max);
-  fprintf(out, "<tr><td class=\"t\">pt_max</td><td>%d</td></tr>\n", coach.pt_max);
-  fprintf(out, "<tr><td class=\"t\">player types</td><td>%d</td></tr>\n", coach.player_type_count);
-  fprintf(out, "<tr><td class=\"t\">kick_threshold</td><td>%g</td></tr>\n", coach.kick_threshold);
+  const char* name;
+  double value;
+  bool whole;
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole); i++) {
+    fprintf(out, "<tr><td class=\"t\">%s</td><td>", name);
+    if (whole) {
+      fprintf(out, "%lld", (long long)value);
+    } else {
+      fprintf(out, "%g", value);
+    }
+    fputs("</td></tr>\n", out);
+  }
   fputs("</table>\n", out);
 }
 

@@ -305,19 +305,16 @@ void write_events(Json& j, const GameAnalysis& a) {
 
 void write_parameters(Json& j, const CoachInfo& coach) {
   open(j, "parameters", '{');
-  number(j, "ball_decay", coach.ball_decay);
-  number(j, "ball_rand", coach.ball_rand);
-  number(j, "player_decay", coach.player_decay);
-  number(j, "goal_width", coach.goal_width);
-  number(j, "stamina_max", coach.stamina_max);
-  integer(j, "half_time", coach.half_time);
-  integer(j, "nr_normal_halfs", coach.nr_normal_halfs);
-  integer(j, "simulator_step", coach.simulator_step);
-  integer(j, "team_size", coach.team_size);
-  integer(j, "subs_max", coach.subs_max);
-  integer(j, "pt_max", coach.pt_max);
-  integer(j, "player_types", coach.player_type_count);
-  number(j, "kick_threshold", coach.kick_threshold);
+  const char* name;
+  double value;
+  bool whole;
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole); i++) {
+    if (whole) {
+      integer(j, name, (int)value);
+    } else {
+      number(j, name, value);
+    }
+  }
   close(j, '}');
 }
 
