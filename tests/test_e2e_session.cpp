@@ -181,9 +181,9 @@ TEST(E2eSession, EndsThreeToThreeAndAHalfSecondsAfterTheServerFallsSilent) {
   EXPECT_LE(silence, 3500 + 1500);  // a loaded machine adds to the measure
 }
 
-// A server that never answers: 41 receives 100 ms apart, then the reports,
-// no session lines, and exit status 4. The request went out, and nothing
-// after it.
+// A server that never answers: 41 receives 100 ms apart, then one line
+// that names the host and port tried and what to check, no session lines,
+// and exit status 4. The request went out, and nothing after it.
 TEST(E2eSession, ServerThatNeverAnswers) {
   TestSocket server("127.0.0.1", 0);
   ASSERT_TRUE(server.bound());
@@ -199,10 +199,12 @@ TEST(E2eSession, ServerThatNeverAnswers) {
   EXPECT_LE(waited, 4000 + 3000);
   EXPECT_EQ(match.coach->exit_code(), ES_NoAnswer);
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
-  ExpectLinesInOrder(match.coach_err_path, {"COACH: (init Vantorella (version 4.06))",
-                                            "COACH ERROR: wait_message failed",
-                                            "COACH ERROR: Didn't get an init message: ''",
-                                            "COACH ERROR: Could not parse initialize message"});
+  EXPECT_EQ(ReadLines(match.coach_err_path),
+            std::vector<std::string>({"COACH: (init Vantorella (version 4.06))",
+                                      "COACH ERROR: No answer from 127.0.0.1 port " + std::to_string(server.port()) +
+                                          " within 4 s: check that the server runs there and that " +
+                                          std::to_string(server.port()) +
+                                          " is its online coach port (server::olcoach_port, 6002 by default)"}));
   EXPECT_FALSE(server.Receive(&request, 0));
 }
 

@@ -3,10 +3,15 @@
 // lines, status 128 + the signal), and a second coach of the team is
 // refused the way today's server refuses it, with a line that says why.
 // The real coach against the stand-in over UDP on loopback.
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,40 @@ void ExpectSecondCoachRefused(const E2eMatch& first, const std::string& name, co
   EXPECT_NE(err.find("COACH ERROR: Didn't get an init message: '" + answer + "' (" + meaning), std::string::npos)
       << err;
 }
+
+// The names in the folder (none when it does not exist).
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  for (dirent* e = readdir(dir); e != nullptr; e = readdir(dir))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+  closedir(dir);
+  return names;
+}
+
+// A game log that a test feeds through a named pipe: the reader waits for
+// more in the middle of the log until the test stops it.
+struct PipedLog {
+  explicit PipedLog(const std::string& name) : path(TestFilePath(name)) {
+    std::remove(path.c_str());
+    made = mkfifo(path.c_str(), 0600) == 0;
+    // Read and write: opening does not wait for the reader.
+    fd = made ? open(path.c_str(), O_RDWR) : -1;
+  }
+  ~PipedLog() {
+    if (fd >= 0) close(fd);
+    std::remove(path.c_str());
+  }
+  // The first bytes of the fixture; a pipe holds 64 KiB.
+  bool Feed(const std::string& fixture, size_t bytes) {
+    std::string text = ReadFile(std::string(FIXTURES_DIR) + "/logs/" + fixture).substr(0, bytes);
+    return !text.empty() && write(fd, text.data(), text.size()) == (ssize_t)text.size();
+  }
+  std::string path;
+  bool made = false;
+  int fd = -1;
+};
 
 }  // namespace
 
@@ -120,4 +159,68 @@ TEST(E2eStop, SecondCoachIsRefusedWithTheReason) {
   EXPECT_TRUE(Recorded(match.record_path, "answer", "(error connection_failed)"));
   ASSERT_TRUE(match.standin->Wait(30000));
   EXPECT_EQ(match.standin->exit_code(), 0);
+}
+
+// A replay stopped in the middle of its log: no report, not even a part of
+// one, and the status of the signal.
+TEST(E2eStop, ReplayStoppedBySignalWritesNoReport) {
+  PipedLog log("stop_replay.rcg");
+  ASSERT_TRUE(log.made && log.fd >= 0);
+  ASSERT_TRUE(log.Feed("v4.rcg", 40000));
+  std::string folder = TestFilePath("stop_replay_reports");
+  E2eMatch match("e2e_stop_replay");
+  match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-log_fn", log.path, "-output_directory", folder},
+                                     match.coach_out_path, match.coach_err_path));
+  ASSERT_NE(WaitForLine(match.coach_out_path, "Coach started", 10000), "");
+  usleep(300000);
+  ASSERT_EQ(kill(match.coach->pid(), SIGINT), 0);
+  ASSERT_TRUE(match.coach->Wait(10000));
+  EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGINT) << ReadFile(match.coach_err_path);
+  EXPECT_NE(ReadFile(match.coach_out_path).find("Stopped by a signal (2) in the replay of " + log.path), std::string::npos)
+      << ReadFile(match.coach_out_path);
+  EXPECT_TRUE(FolderNames(folder).empty());
+}
+
+// A batch stopped while its second log is read: the first log's report
+// stands, the second has none, the summary lists both (the second as
+// stopped), and nothing half-written or private is left in the folder.
+TEST(E2eStop, BatchStoppedBySignalLeavesWholeFilesOnly) {
+  PipedLog log("stop_batch_b.rcg");
+  ASSERT_TRUE(log.made && log.fd >= 0);
+  ASSERT_TRUE(log.Feed("v4.rcg", 40000));
+  std::string first = TestFilePath("stop_batch_a.rcg");
+  {
+    std::string text = ReadFile(std::string(FIXTURES_DIR) + "/logs/v2.rcg");
+    FILE* f = fopen(first.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  std::string folder = TestFilePath("stop_batch_reports");
+  E2eMatch match("e2e_stop_batch");
+  match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-jobs", "1", "-log_fn", first, log.path,
+                                      "-output_directory", folder},
+                                     match.coach_out_path, match.coach_err_path));
+  // The first log's report is in place: the second log's worker reads.
+  bool first_done = false;
+  for (long long end = MonotonicMs() + 20000; !first_done && MonotonicMs() < end; usleep(20000))
+    for (const std::string& name : FolderNames(folder)) first_done = first_done || name.find(".html") != std::string::npos;
+  ASSERT_TRUE(first_done);
+  usleep(300000);
+  ASSERT_EQ(kill(match.coach->pid(), SIGTERM), 0);
+  ASSERT_TRUE(match.coach->Wait(10000));
+  EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM) << ReadFile(match.coach_err_path);
+  std::vector<std::string> names = FolderNames(folder);
+  std::sort(names.begin(), names.end());
+  int reports = 0;
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    EXPECT_NE(name[0], '.') << name;
+    reports += name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+  }
+  EXPECT_EQ(reports, 1);
+  std::string summary = ReadFile(folder + "/summary.csv");
+  EXPECT_NE(summary.find("stopped by a signal"), std::string::npos) << summary;
+  EXPECT_NE(ReadFile(folder + "/index.html"), "");
+  std::remove(first.c_str());
 }
