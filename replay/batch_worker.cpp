@@ -91,7 +91,6 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   }
   detect_format(path, result);
   CopyText(coach->log_fn, sizeof coach->log_fn, path);
-  // A stop that cut the look at the format short stops the replay too.
   CopyText(coach->output_directory, sizeof coach->output_directory, work);
   int status = AnalyzeLogLoop(coach);
   // The replay named its report by the log's path.
