@@ -70,6 +70,7 @@ void TypeInference::Setup(const TiServer& server, const TiType* types, int ntype
     }
   have_prev_ = false;
   dirty_[0] = dirty_[1] = false;
+  present_[0] = present_[1] = 0;
 }
 
 void TypeInference::OpenSlot(Slot* s) {
@@ -362,6 +363,11 @@ void TypeInference::Observe(const TiFrame& cur) {
     for (int i = 0; i < TI_TEAM; i++)
       if (cur.player[s][i].present) slot_[s][i].fresh = false;
   for (int s = 0; s < 2; s++) {
+    uint32_t on = 0;
+    for (int i = 0; i < TI_TEAM; i++)
+      if (cur.player[s][i].present) on |= 1u << i;
+    if (on != present_[s]) dirty_[s] = true;
+    present_[s] = on;
     if (cur.in_play && dirty_[s])
       for (int round = 0; round < 4 && Unique(s, cur.cycle); round++) {
       }

@@ -160,7 +160,8 @@ private:
   Slot slot_[2][TI_TEAM];
   TiFrame prev_;
   bool have_prev_;
-  bool dirty_[2];  // a mask of the side narrowed in this frame
+  bool dirty_[2];       // a mask of the side narrowed in this frame
+  uint32_t present_[2];  // the side's players on the field when its types were last compared
 };
 
 #endif

@@ -7,7 +7,11 @@
 // the type the player had at the cycle of the claim, and every step at
 // which a player's true type left his set of possible types is counted.
 //
-//   types_measure [--quiet] LOG...
+//   types_measure LOG...
+//   types_measure --sights FILE   a coach's saved messages (its -save_log):
+//                                 the global sights as they came, scored on
+//                                 the coach's own team, whose types the
+//                                 server told it
 //
 // Prints one line per log and way, then the totals; exits 1 when a claim
 // was wrong or a true type was excluded.
@@ -42,6 +46,7 @@ struct Game {
   TiType types[TI_MAX_TYPES];
   int ntypes = 0;
   std::vector<Frame> frames;
+  bool sights = false;  // a coach's sights: the right team's types are unknown
 };
 
 // The value of "(name value)" inside text, or false.
@@ -154,6 +159,98 @@ bool read_game(const char* path, Game* g) {
   return g->ntypes > 0 && !g->frames.empty();
 }
 
+// A coach's saved messages: "(see_global C ... ((b) x y vx vy) ((p "T" N
+// [goalie]) x y vx vy body neck [dir] [k|t|f] [y|r]) ...)", the referee's
+// words "(hear C referee MODE)" in the order they came, and the server's
+// notices "(change_player_type N T)" (own team, with the type) and
+// "(change_player_type N)" (the other team). The own team is the left one.
+bool read_sights(const char* path, Game* g) {
+  FILE* in = std::fopen(path, "rb");
+  if (!in) return false;
+  std::string line, own;
+  bool in_play = false;
+  int type[2][TI_TEAM] = {};
+  int c;
+  auto take = [&]() {
+    if (line.compare(0, 14, "(server_param ") == 0) read_server(line, &g->server);
+    if (line.compare(0, 14, "(player_param ") == 0) {
+      double v;
+      if (param(line, "pt_max", &v)) g->server.pt_max = (int)v;
+      if (param(line, "allow_mult_default_type", &v)) g->server.allow_mult_default_type = v != 0;
+    }
+    if (line.compare(0, 13, "(player_type ") == 0) read_type(line, g);
+    if (line.compare(0, 6, "(hear ") == 0 && line.find(" referee ") != std::string::npos)
+      in_play = line.find(" referee play_on)") != std::string::npos;
+    if (line.compare(0, 20, "(change_player_type ") == 0) {
+      char* end;
+      int n = (int)std::strtol(line.c_str() + 20, &end, 10);
+      if (n >= 1 && n <= TI_TEAM) {
+        if (*end == ' ')
+          type[0][n - 1] = (int)std::strtol(end, nullptr, 10);
+        else
+          type[1][n - 1]++;
+      }
+    }
+    if (line.compare(0, 12, "(see_global ") == 0) {
+      Frame f;
+      std::memset(&f, 0, sizeof f);
+      const char* s = line.c_str();
+      char* end;
+      f.cycle = (int)std::strtol(s + 12, &end, 10);
+      f.in_play = in_play;
+      const char* b = std::strstr(end, "((b)");
+      if (!b) {
+        line.clear();
+        return;
+      }
+      b += 4;
+      for (int k = 0; k < 4; k++) f.ball[k] = std::strtod(b, (char**)&b);
+      const char* at = b;
+      while ((at = std::strstr(at, "((p \"")) != nullptr) {
+        at += 5;
+        const char* q = std::strchr(at, '"');
+        if (!q) break;
+        std::string team(at, q - at);
+        if (own.empty()) own = team;
+        int side = team == own ? 0 : 1;
+        int unum = (int)std::strtol(q + 1, &end, 10);
+        if (unum < 1 || unum > TI_TEAM) continue;
+        const char* close = std::strchr(end, ')');
+        if (!close) break;
+        double v[6];
+        end = (char*)close + 1;
+        for (int k = 0; k < 6; k++) v[k] = std::strtod(end, &end);
+        unsigned state = kStand;
+        while (*end == ' ') {
+          end++;
+          if (*end == 'k') state |= kKick;
+          if (*end == 't') state |= kTackle;
+          while (*end && *end != ' ' && *end != ')') end++;
+        }
+        int i = unum - 1;
+        f.present[side][i] = true;
+        f.state[side][i] = state;
+        // The other team's types are unknown: each change gives a new number.
+        f.type[side][i] = type[side][i];
+        for (int k = 0; k < 4; k++) f.p[side][i][k] = v[k];
+        at = end;
+      }
+      g->frames.push_back(f);
+    }
+    line.clear();
+  };
+  while ((c = std::fgetc(in)) != EOF) {
+    if (c == '\n')
+      take();
+    else
+      line.push_back((char)c);
+  }
+  take();
+  std::fclose(in);
+  g->sights = true;
+  return g->ntypes > 0 && !g->frames.empty();
+}
+
 struct Result {
   int players = 0;  // field players who moved
   int found = 0;    // of them, with a claim at the end
@@ -167,7 +264,7 @@ struct Result {
 Result run(const Game& g, bool log_flags) {
   Result r;
   TypeInference ti;
-  ti.Setup(g.server, g.types, g.ntypes, TiPrecision::Log());
+  ti.Setup(g.server, g.types, g.ntypes, g.sights ? TiPrecision::Sight() : TiPrecision::Log());
   const Frame* last = nullptr;
   double path[2][TI_TEAM] = {};
   int play_at[20000] = {};  // cycles of play before each cycle
@@ -208,6 +305,7 @@ Result run(const Game& g, bool log_flags) {
     for (int s = 0; s < 2; s++)
       for (int i = 0; i < TI_TEAM; i++) {
         TeamSide side = s == 0 ? TS_Left : TS_Right;
+        if (g.sights && s == 1) continue;
         if (f.present[s][i] && !(ti.Possible(side, i + 1) & (1u << f.type[s][i])) && !had_truth_lost[s][i]) {
           had_truth_lost[s][i] = true;
           r.lost++;
@@ -216,13 +314,20 @@ Result run(const Game& g, bool log_flags) {
     TeamSide cs;
     int cu, ct;
     while (ti.TakeNewClaim(&cs, &cu, &ct)) {
+      if (g.sights && cs == TS_Right) continue;
       r.claims++;
+      if (std::getenv("TYPES_MEASURE_TRACE")) {
+        const TiEvidence& e = ti.Evidence(cs, cu);
+        std::printf("  claim %c%d type %d (true %d) at %d: decay %d accel %d speed %d kick %d unique %d skipped %d\n",
+                    cs == TS_Left ? 'l' : 'r', cu, ct, f.type[cs][cu - 1], f.cycle, e.decay, e.accel, e.speed,
+                    e.kick, e.unique, e.skipped);
+      }
       if (f.type[cs][cu - 1] != ct) r.wrong++;
     }
     last = &f;
   }
   r.play_cycles = play;
-  for (int s = 0; s < 2; s++)
+  for (int s = 0; s < (g.sights ? 1 : 2); s++)
     for (int i = 1; i < TI_TEAM; i++) {
       TeamSide side = s == 0 ? TS_Left : TS_Right;
       if (path[s][i] < 5.0) continue;
@@ -253,13 +358,15 @@ int main(int argc, char** argv) {
   bool bad = false;
   for (int a = 1; a < argc; a++) {
     Game g;
-    if (!read_game(argv[a], &g)) {
+    bool sights = std::strcmp(argv[a], "--sights") == 0 && a + 1 < argc;
+    if (sights) a++;
+    if (!(sights ? read_sights(argv[a], &g) : read_game(argv[a], &g))) {
       std::fprintf(stderr, "types_measure: cannot read %s\n", argv[a]);
       return 2;
     }
     const char* base = std::strrchr(argv[a], '/');
     base = base ? base + 1 : argv[a];
-    for (int w = 0; w < 2; w++) {
+    for (int w = 0; w < (g.sights ? 1 : 2); w++) {
       Result r = run(g, w == 1);
       print(base, w ? "log" : "sight", r);
       bad = bad || r.wrong || r.lost;
@@ -274,6 +381,6 @@ int main(int argc, char** argv) {
     }
   }
   print("all", "sight", total[0]);
-  print("all", "log", total[1]);
+  if (total[1].play_cycles) print("all", "log", total[1]);
   return bad ? 1 : 0;
 }
