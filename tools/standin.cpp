@@ -985,11 +985,18 @@ bool join_due() {
   return true;
 }
 
+// Each player moves as his type allows, from the step after his type is given.
+void sync_bodies() {
+  for (int side = 0; side < 2; side++)
+    for (int n = 1; n <= kTeamSize; n++) g.match.body[side][n] = body_of_type(g.roster.shown(side, n));
+}
+
 // The match without a coach, as fast as it goes, sending nothing, until
 // the coach joins. The game log gets it all.
 void play_silently() {
   Match& m = g.match;
   while (!join_due()) {
+    sync_bodies();
     m.step();
     assign_at_kick_off(false);
     for (int i = 0; i < m.nreferee; i++) log_referee(m.referee[i]);
@@ -1633,6 +1640,7 @@ int main(int argc, char** argv) {
     serve_until(next, true);
     if (g.match.finished) break;
     if (g.opt.silent_at > 0 && g.match.time >= g.opt.silent_at) break;
+    sync_bodies();
     g.match.step();
     assign_at_kick_off(true);
     send_tick();

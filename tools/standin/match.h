@@ -1,5 +1,8 @@
 // The scripted, seeded match that the stand-in server plays: two teams of
-// eleven, a ball that rolls under decay, passes, shots, goals, a
+// eleven whose players move as their types allow (a dash within the type's
+// dash power and top speed, the server's noise in play, the type's decay;
+// a kick only within the type's kickable area, and in play nobody is moved
+// but by his own steps), a ball that rolls under decay, passes, shots, goals, a
 // goalkeeper's catch and hold, set pieces, half time and time over; on
 // request also today's fouls with their cards, a back pass and a catch
 // fault, each with its free kick. One call of Match::step is one sight:
@@ -16,6 +19,7 @@
 #include <cstring>
 
 #include "alphabet.h"
+#include "params.h"
 
 namespace standin {
 
@@ -55,7 +59,22 @@ const int kTeamSize = 11;
 const double kHalfLength = 52.5;
 const double kHalfWidth = 34.0;
 const double kGoalHalfWidth = 7.01;
-const double kPlayerDecay = 0.4;
+const double kPlayerRand = 0.1;   // player_rand: the noise of a step, relative to its length
+const double kBallSize = 0.085;
+
+// What a player's type allows him (today's server): his velocity decays
+// by decay after each step, a dash adds at most accel (dash_power_rate *
+// effort_max * max_dash_power), no step is longer than speed_max, and a
+// kick takes the ball within kickable of him.
+struct Body {
+  double decay, accel, speed_max, kickable;
+};
+inline Body body_of_type(int t) {
+  if (t < 0 || t >= kPlayerTypes) t = 0;
+  const double* v = kTypeValues[t];
+  // player_speed_max, _, player_decay, _, dash_power_rate, player_size, kickable_margin, _, _, effort_max
+  return {v[2], v[4] * v[9] * 100.0, v[0], v[5] + kBallSize + v[6]};
+}
 const double kPi = 3.14159265358979323846;
 
 inline char side_letter(int side) { return side == 0 ? 'l' : 'r'; }
@@ -181,6 +200,7 @@ struct Match {
   int score[2];
   Mover ball;
   Mover pl[2][kTeamSize + 1];  // by side, then uniform number 1..11
+  Body body[2][kTeamSize + 1];  // their types' physics, kept up by the server
   bool started;                // the first kick-off has happened
   bool finished;
   int ticks;
@@ -266,7 +286,7 @@ struct Match {
   void build_up();
   void shoot(int kind);
   void take_set_piece();
-  void flight_step();
+  void flight_step(bool kicked_now = false);
   void ball_out();
   void catch_ball(int keeper_side);
   void repel_from_ball(int keep_side, int keep_num, double dist);
@@ -274,6 +294,8 @@ struct Match {
   void target_of(int side, int n, double* tx, double* ty, double* cap) const;
   void player_reports();
   Beat* due_beat();
+  // The ball is within the player's kickable area (the positions before the step).
+  bool reaches(int side, int n) const;
 
   // The condition of coached player n that his reports tell: a recovery
   // level (0..10) and a stamina level (0..15).
@@ -286,6 +308,9 @@ struct Match {
 
 inline double dist(double ax, double ay, double bx, double by) {
   return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+}
+inline bool Match::reaches(int side, int n) const {
+  return dist(pl[side][n].x, pl[side][n].y, ball.x, ball.y) <= body[side][n].kickable - 0.02;
 }
 inline double round2(double v) { return std::round(v * 100.0) / 100.0; }
 inline double norm_deg(double a) {
@@ -306,6 +331,8 @@ inline void Match::start(const Setup& setup) {
   red_card = setup.red_card >= 2 && setup.red_card <= kTeamSize ? setup.red_card : 0;
   shot_from = setup.shot_from > 0 ? setup.shot_from : 18;
   rng.state = setup.seed;
+  for (int s = 0; s < 2; s++)
+    for (int n = 0; n <= kTeamSize; n++) body[s][n] = body_of_type(0);
   for (int n = 1; n <= kTeamSize; n++) absent[n] = setup.absent[n];
   connect_tick = pre_kickoff / 2;
   mode = PM_BeforeKickOff;
@@ -425,13 +452,24 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
   }
   if (mode == PM_TimeOver) return;
   bool actor = false;
-  if (phase == PH_Hold && s == holder_side && n == holder_num) return;
+  if (phase == PH_Hold && s == holder_side && n == holder_num) {  // to the ball at his feet
+    *tx = ball.x - attack_dir(s) * 0.4;
+    *ty = ball.y;
+    *cap = 1.0;
+    return;
+  }
   if ((phase == PH_Flight || (phase == PH_SetPiece && sp_kind == SP_Corner)) && recv_num &&
       s == recv_side && n == recv_num) {
     *tx = recv_x;
     *ty = recv_y;
     *cap = 1.0;
     actor = true;
+    // Near the ball, or once it has come as far as the pass was meant to
+    // go, he runs to where it will be.
+    if (phase == PH_Flight && (flight_done >= flight_dist - 0.5 || dist(p.x, p.y, ball.x, ball.y) < 3.0)) {
+      *tx = ball.x + ball.vx;
+      *ty = ball.y + ball.vy;
+    }
   }
   if ((phase == PH_SetPiece || phase == PH_DropBall || phase == PH_Whistle) && s == sp_side &&
       n == taker_num) {
@@ -480,23 +518,40 @@ inline void Match::move_players() {
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) {
       Mover& p = pl[s][n];
+      const Body& b = body[s][n];
       double tx, ty, cap;
       target_of(s, n, &tx, &ty, &cap);
+      // A dash towards the target, at most cap a step, within what his
+      // type allows; in play the server's noise; then his decay.
       double dx = tx - p.x, dy = ty - p.y;
       double d = std::sqrt(dx * dx + dy * dy);
-      if (d > cap) {
-        dx *= cap / d;
-        dy *= cap / d;
+      double want = d < cap ? d : cap;
+      double wx = d > 1e-9 ? dx / d * want : 0, wy = d > 1e-9 ? dy / d * want : 0;
+      double ax = wx - p.vx, ay = wy - p.vy;
+      double a = std::sqrt(ax * ax + ay * ay);
+      if (a > b.accel) {
+        ax *= b.accel / a;
+        ay *= b.accel / a;
       }
-      if (in_play && d > 0.3) {
-        dx += rng.uniform(-0.05, 0.05);
-        dy += rng.uniform(-0.05, 0.05);
+      double ux = p.vx + ax, uy = p.vy + ay;
+      double u = std::sqrt(ux * ux + uy * uy);
+      if (u > b.speed_max) {
+        ux *= b.speed_max / u;
+        uy *= b.speed_max / u;
+        u = b.speed_max;
       }
-      double nx = round2(clampd(p.x + dx, -54, 54)), ny = round2(clampd(p.y + dy, -36, 36));
-      p.vx = (nx - p.x) * kPlayerDecay;
-      p.vy = (ny - p.y) * kPlayerDecay;
-      if (std::fabs(nx - p.x) + std::fabs(ny - p.y) > 0.02)
-        p.body = std::round(std::atan2(ny - p.y, nx - p.x) * 180.0 / kPi);
+      if (in_play && u > 0) {
+        double r = rng.uniform(0, kPlayerRand * u), th = rng.uniform(-kPi, kPi);
+        ux += r * std::cos(th);
+        uy += r * std::sin(th);
+      }
+      // The field's margins stop him: a shorter step.
+      double nx = clampd(p.x + ux, -54, 54), ny = clampd(p.y + uy, -36, 36);
+      ux = nx - p.x;
+      uy = ny - p.y;
+      p.vx = ux * b.decay;
+      p.vy = uy * b.decay;
+      if (std::fabs(ux) + std::fabs(uy) > 0.02) p.body = std::round(std::atan2(uy, ux) * 180.0 / kPi);
       p.x = nx;
       p.y = ny;
       double to_ball = std::atan2(ball.y - p.y, ball.x - p.x) * 180.0 / kPi;
@@ -621,7 +676,8 @@ inline void Match::step() {
         }
         break;
       case PH_Hold:
-        if (++phase_tick >= phase_len) decide();
+        // He kicks once the ball is within his reach.
+        if (++phase_tick >= phase_len && reaches(holder_side, holder_num)) decide();
         break;
       case PH_Flight:
         flight_step();

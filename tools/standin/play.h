@@ -81,7 +81,7 @@ inline void Match::kick(int side, int num, double tx, double ty, double speed, i
     mode = PM_PlayOn;
     say_referee("play_on");
   }
-  flight_step();
+  flight_step(true);
 }
 
 // A pass that arrives at (ax, ay) at about 1.8 m per cycle, where the
@@ -327,9 +327,9 @@ inline void Match::shoot(int kind) {
       double bx = ball.x, by = ball.y;
       double t = (dir * 44 - bx) / (gx - bx);
       actor_side = d;
-      actor_num = on_field(d, rng.below(2) ? 2 : 4);
       actor_x = dir * 44;
       actor_y = by + t * (ty - by);
+      actor_num = nearest_field_player(d, actor_x, actor_y);
       kick(s, h, gx, ty, 2.3, FL_ShotDeflect);
     }
   }
@@ -502,9 +502,42 @@ inline void Match::ball_out() {
   begin_set_piece(SP_GoalKick, dside, 1, kGoalKickTicks);
 }
 
-// One step of the ball in flight: it moves, decays, and may leave the
-// field or meet a player.
-inline void Match::flight_step() {
+// One step of the ball in flight: the player it is meant for takes it
+// when it is within his reach (not in the step of the kick), else it
+// moves, decays, and may leave the field or stop.
+inline void Match::flight_step(bool kicked_now) {
+  int s = last_touch;
+  bool pass = flight == FL_Pass || flight == FL_Foul || flight == FL_BackPass;
+  if (!kicked_now && pass && recv_num && reaches(recv_side, recv_num)) {
+    // The receiver stops the ball at his feet: a kick.
+    Mover& r = pl[recv_side][recv_num];
+    r.kicked = true;
+    ball.vx = ball.vy = 0;
+    last_touch = recv_side;
+    phase_tick++;
+    if (flight == FL_Foul)
+      foul(recv_side, recv_num);
+    else if (flight == FL_BackPass)
+      back_pass_caught(recv_side);
+    else
+      begin_hold(recv_side, recv_num);
+    return;
+  }
+  if (!kicked_now && flight == FL_ShotDeflect && actor_num && reaches(actor_side, actor_num)) {
+    // The defender turns the shot out over his goal line.
+    Mover& dp = pl[actor_side][actor_num];
+    dp.kicked = true;
+    last_touch = actor_side;
+    double sy = ball.y >= 0 ? 1.0 : -1.0;
+    double tx = fx(s, 53.5), ty = sy * 20;
+    double d = dist(ball.x, ball.y, tx, ty);
+    double v = shot_speed(d, 2.2);
+    ball.vx = (tx - ball.x) / d * v;
+    ball.vy = (ty - ball.y) / d * v;
+    flight = FL_Out;
+    actor_num = 0;
+    s = last_touch;
+  }
   double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
   ball.x += ball.vx;
   ball.y += ball.vy;
@@ -516,37 +549,15 @@ inline void Match::flight_step() {
     ball_out();
     return;
   }
-  int s = last_touch;
   switch (flight) {
-    case FL_Pass:
     case FL_Offside:
-    case FL_Foul:
-    case FL_BackPass:
       if (flight_done < flight_dist - 0.3 && speed > 0.05) return;
-      if (flight == FL_Offside) {
-        rest_ball(ball.x, ball.y);
-        say_referee("offside_%c", side_letter(recv_side), 0);
-        mode = PM_OffsideL + recv_side;
+      rest_ball(ball.x, ball.y);
+      say_referee("offside_%c", side_letter(recv_side), 0);
+      mode = PM_OffsideL + recv_side;
+      {
         int o = 1 - recv_side;
         begin_set_piece(SP_FreeKick, o, nearest_field_player(o, ball.x, ball.y), 5);
-        return;
-      }
-      {
-        // The receiver stops the ball at his feet.
-        Mover& r = pl[recv_side][recv_num];
-        double ux = speed > 1e-9 ? ball.vx / (speed * ball_decay) : 0;
-        double uy = speed > 1e-9 ? ball.vy / (speed * ball_decay) : 0;
-        r.x = round2(ball.x - ux * 0.4);
-        r.y = round2(ball.y - uy * 0.4);
-        r.kicked = true;
-        ball.vx = ball.vy = 0;
-        last_touch = recv_side;
-        if (flight == FL_Foul)
-          foul(recv_side, recv_num);
-        else if (flight == FL_BackPass)
-          back_pass_caught(recv_side);
-        else
-          begin_hold(recv_side, recv_num);
       }
       return;
     case FL_ShotCatch:
@@ -561,28 +572,13 @@ inline void Match::flight_step() {
           catch_fault(actor_side);
       }
       return;
-    case FL_ShotDeflect:
-      if (fx(s, ball.x) >= 43.5) {
-        Mover& dp = pl[actor_side][actor_num];
-        dp.x = round2(ball.x + attack_dir(s) * 0.3);
-        dp.y = round2(ball.y);
-        dp.kicked = true;
-        last_touch = actor_side;
-        double sy = ball.y >= 0 ? 1.0 : -1.0;
-        double tx = fx(s, 53.5), ty = sy * 20;
-        double d = dist(ball.x, ball.y, tx, ty);
-        double v = shot_speed(d, 2.2);
-        ball.vx = (tx - ball.x) / d * v;
-        ball.vy = (ty - ball.y) / d * v;
-        flight = FL_Out;
-        actor_num = 0;
-      }
-      return;
     default:
-      if (speed < 0.05) {  // stopped in the field: the nearest player takes it
+      if (ball.vx * ball.vx + ball.vy * ball.vy < 0.05 * 0.05) {
+        // Stopped in the field: the nearest player takes it.
         int o = 1 - s;
         int a = nearest_field_player(s, ball.x, ball.y);
         int b = nearest_field_player(o, ball.x, ball.y);
+        actor_num = 0;
         if (dist(pl[o][b].x, pl[o][b].y, ball.x, ball.y) < dist(pl[s][a].x, pl[s][a].y, ball.x, ball.y))
           begin_hold(o, b);
         else
