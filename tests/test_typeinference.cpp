@@ -394,3 +394,171 @@ TEST(TypeInference, UniquenessNamesTheLastOne) {
 }
 
 }  // namespace
+
+// ---- the server's physics with its noise at the limits ----
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "helpers/player_types.h"
+
+namespace {
+
+// What a sight (six significant digits) or a game log (0.0001) prints,
+// as the coach reads it.
+float Printed(double v, bool log) {
+  if (log) v = std::rint(v / 0.0001) * 0.0001;
+  char b[64];
+  std::snprintf(b, sizeof b, "%g", v);
+  return std::strtof(b, nullptr);
+}
+
+struct Body {
+  int type;
+  double x, y, vx, vy, hx, hy;
+};
+
+// Both teams of eleven, each player of his own type, each moving about
+// his place with random dashes (full ones often), noise often at its
+// limit, and now and then a kick from the edge of his kickable area; the
+// true type must never be excluded, and every claim must be true.
+void PlayRandomGame(unsigned seed, bool log, bool still = false) {
+  TiType types[18];
+  for (int t = 0; t < 18; t++) {
+    double v[12];
+    ASSERT_EQ(std::sscanf(REAL_TYPES[t], "(player_type %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf)", &v[0],
+                          &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]),
+              12);
+    types[t].player_speed_max = v[1];
+    types[t].player_decay = v[3];
+    types[t].inertia_moment = v[4];
+    types[t].dash_power_rate = v[5];
+    types[t].player_size = v[6];
+    types[t].kickable_margin = v[7];
+    types[t].kick_rand = v[8];
+    types[t].extra_stamina = v[9];
+    types[t].effort_max = v[10];
+    types[t].effort_min = v[11];
+  }
+  TiServer server;
+  TypeInference ti;
+  ti.Setup(server, types, 18, log ? TiPrecision::Log() : TiPrecision::Sight());
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u01(0, 1);
+  Body body[2][TI_TEAM];
+  for (int s = 0; s < 2; s++) {
+    int order[18];
+    for (int t = 0; t < 18; t++) order[t] = t;
+    std::shuffle(order, order + 18, rng);
+    for (int i = 0; i < TI_TEAM; i++) {
+      Body& b = body[s][i];
+      b.type = order[i];
+      b.hx = (s ? 5 : -45) + 10 * (i % 4);
+      b.hy = -25 + 12 * (i / 4) + (s ? 6 : 0);
+      b.x = b.hx;
+      b.y = b.hy;
+      b.vx = b.vy = 0;
+    }
+  }
+  TiFrame f;
+  f.ball_known = true;
+  int kicker_s = -1, kicker_i = -1;
+  for (int cycle = 1; cycle <= 400; cycle++) {
+    f.cycle = cycle;
+    f.in_play = cycle % 100 != 50;  // a set piece now and then
+    // The ball: far from everybody, or kicked this step by the one it lay by.
+    Vector ball0 = f.ball_pos;
+    f.ball_pos = Vector(0, 60);
+    f.ball_vel = Vector(0, 0);
+    for (int s = 0; s < 2; s++)
+      for (int i = 0; i < TI_TEAM; i++) {
+        Body& b = body[s][i];
+        const TiType& t = types[b.type];
+        double power = still ? 0 : u01(rng) < 0.4 ? 100 : 100 * u01(rng);
+        double effort = u01(rng) < 0.5 ? t.effort_max : t.effort_min + (t.effort_max - t.effort_min) * u01(rng);
+        double dir = u01(rng) * 2 * M_PI;
+        if (std::hypot(b.x - b.hx, b.y - b.hy) > 3) dir = std::atan2(b.hy - b.y, b.hx - b.x);
+        double a = std::fmin(t.dash_power_rate * effort * power, server.player_accel_max);
+        double wx = b.vx + a * std::cos(dir), wy = b.vy + a * std::sin(dir);
+        double w = std::hypot(wx, wy);
+        if (w > t.player_speed_max) {
+          wx *= t.player_speed_max / w;
+          wy *= t.player_speed_max / w;
+          w = t.player_speed_max;
+        }
+        double n = server.player_rand * w * (u01(rng) < 0.3 ? 1.0 : u01(rng));
+        double nd = u01(rng) * 2 * M_PI;
+        wx += n * std::cos(nd);
+        wy += n * std::sin(nd);
+        b.x += wx;
+        b.y += wy;
+        b.vx = t.player_decay * wx;
+        b.vy = t.player_decay * wy;
+        TiPlayer& p = f.player[s][i];
+        p.present = true;
+        p.flags = s == kicker_s && i == kicker_i ? TI_KICK : 0;
+        p.pos = Vector(Printed(b.x, log), Printed(b.y, log));
+        p.vel = Vector(Printed(b.vx, log), Printed(b.vy, log));
+      }
+    if (kicker_s >= 0) {  // pushed 2 m on, away from where the kicker stood
+      f.ball_pos = Vector(ball0.x, ball0.y - 2.0f);
+      f.ball_vel = Vector(0, Printed(-2.0 * server.ball_decay, log));
+    }
+    // The next kick: the ball lies at the edge of a player's kickable area.
+    kicker_s = -1;
+    if (cycle % 7 == 0) {
+      kicker_s = (int)(u01(rng) * 2) % 2;
+      kicker_i = (int)(u01(rng) * TI_TEAM) % TI_TEAM;
+      const Body& b = body[kicker_s][kicker_i];
+      const TiType& t = types[b.type];
+      double reach = (t.player_size + server.ball_size + t.kickable_margin) * (u01(rng) < 0.5 ? 1.0 : u01(rng));
+      f.ball_pos = Vector(Printed(b.x, log), Printed(b.y - reach, log));
+      f.ball_vel = Vector(0, 0);
+    }
+    ti.Observe(f);
+    for (int s = 0; s < 2; s++)
+      for (int i = 0; i < TI_TEAM; i++) {
+        int t = body[s][i].type;
+        TeamSide side = s ? TS_Right : TS_Left;
+        ASSERT_TRUE(ti.Possible(side, i + 1) & (1u << t))
+            << "seed " << seed << " cycle " << cycle << " side " << s << " player " << i + 1;
+        int claim = ti.Claim(side, i + 1);
+        ASSERT_TRUE(claim == -1 || claim == t) << "seed " << seed << " player " << i + 1;
+      }
+    if (kicker_s >= 0 && !f.in_play) kicker_s = -1;
+  }
+  int claimed = 0, kicks = 0, skipped = 0;
+  for (int s = 0; s < 2; s++)
+    for (int i = 0; i < TI_TEAM; i++) {
+      claimed += ti.Claim(s ? TS_Right : TS_Left, i + 1) >= 0;
+      kicks += ti.Evidence(s ? TS_Right : TS_Left, i + 1).kick;
+      skipped += ti.Evidence(s ? TS_Right : TS_Left, i + 1).skipped;
+    }
+  EXPECT_EQ(skipped, 0) << "seed " << seed;
+  if (still) {
+    EXPECT_GT(kicks, 5) << "seed " << seed;
+  } else {
+    EXPECT_GT(claimed, 11) << "seed " << seed;
+  }
+  if (seed == 1) std::printf("claimed %d of 22, %d exclusions by kicks\n", claimed, kicks);
+}
+
+}  // namespace
+
+TEST(TypeInference, NeverExcludesTheTrueTypeInASight) {
+  for (unsigned seed = 1; seed <= 20; seed++) PlayRandomGame(seed, false);
+}
+
+TEST(TypeInference, NeverExcludesTheTrueTypeInAGameLog) {
+  for (unsigned seed = 1; seed <= 20; seed++) PlayRandomGame(seed, true);
+}
+
+TEST(TypeInference, NeverExcludesTheTrueTypeByKicksAtTheEdge) {
+  // Players who stand: only their kicks (and their team-mates') tell.
+  for (unsigned seed = 1; seed <= 20; seed++) {
+    PlayRandomGame(seed, false, true);
+    PlayRandomGame(seed, true, true);
+  }
+}
