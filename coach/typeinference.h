@@ -53,6 +53,8 @@ struct TiServer {
   double tackle_dist = 2.0;
   double goal_width = 14.02;
   int pt_max = 1;
+  // Also to be set when the server gives no types at the first kick-off
+  // (nr_normal_halfs and nr_extra_halfs both 0): then many may keep type 0.
   bool allow_mult_default_type = false;
 };
 
