@@ -333,6 +333,11 @@ Result run(const Game& g, bool log_flags) {
       if (path[s][i] < 5.0) continue;
       r.players++;
       int c = ti.ClaimCycle(side, i + 1);
+      if (ti.Claim(side, i + 1) < 0 && std::getenv("TYPES_MEASURE_TRACE")) {
+        const TiEvidence& e = ti.Evidence(side, i + 1);
+        std::printf("  not found %c%d: possible %#x (true %d), moved %.0f m, skipped %d\n", s ? 'r' : 'l', i + 1,
+                    ti.Possible(side, i + 1), g.frames.back().type[s][i], path[s][i], e.skipped);
+      }
       if (ti.Claim(side, i + 1) < 0 || c < 0 || c >= 20000) continue;
       r.found++;
       r.cycles.push_back(play_at[c] + 1);
