@@ -45,6 +45,21 @@ enum Kind { K_Decay = 1, K_Accel = 2, K_Speed = 4, K_Kick = 8, K_Unique = 16 };
 
 }  // namespace
 
+TiType TiTypeFromValues(const float* v) {
+  TiType t;
+  t.player_speed_max = v[0];
+  t.player_decay = v[2];
+  t.inertia_moment = v[3];
+  t.dash_power_rate = v[4];
+  t.player_size = v[5];
+  t.kickable_margin = v[6];
+  t.kick_rand = v[7];
+  t.extra_stamina = v[8];
+  t.effort_max = v[9];
+  t.effort_min = v[10];
+  return t;
+}
+
 void TypeInference::Setup(const TiServer& server, const TiType* types, int ntypes,
                           const TiPrecision& precision) {
   server_ = server;

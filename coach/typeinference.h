@@ -34,6 +34,13 @@ struct TiType {
   double kick_rand = 0.1;
 };
 
+// A type from its first eleven values in the order of protocol 7's
+// (player_type ID ...) and of the named form: player_speed_max,
+// stamina_inc_max, player_decay, inertia_moment, dash_power_rate,
+// player_size, kickable_margin, kick_rand, extra_stamina, effort_max,
+// effort_min.
+TiType TiTypeFromValues(const float* v);
+
 // The server parameters that the physics reads (today's defaults).
 struct TiServer {
   double ball_size = 0.085;

@@ -547,6 +547,22 @@ void PlayRandomGame(unsigned seed, bool log, bool still = false) {
 
 }  // namespace
 
+TEST(TypeInference, TypeFromProtocolSevenValues) {
+  const float v[11] = {1.05f, 41.1158f, 0.400449f, 5.01122f, 0.00664736f, 0.3f,
+                       0.625342f, 0.025342f, 97.4884f, 0.810046f, 0.410046f};
+  TiType t = TiTypeFromValues(v);
+  EXPECT_FLOAT_EQ(t.player_speed_max, 1.05f);
+  EXPECT_FLOAT_EQ(t.player_decay, 0.400449f);
+  EXPECT_FLOAT_EQ(t.inertia_moment, 5.01122f);
+  EXPECT_FLOAT_EQ(t.dash_power_rate, 0.00664736f);
+  EXPECT_FLOAT_EQ(t.player_size, 0.3f);
+  EXPECT_FLOAT_EQ(t.kickable_margin, 0.625342f);
+  EXPECT_FLOAT_EQ(t.kick_rand, 0.025342f);
+  EXPECT_FLOAT_EQ(t.extra_stamina, 97.4884f);
+  EXPECT_FLOAT_EQ(t.effort_max, 0.810046f);
+  EXPECT_FLOAT_EQ(t.effort_min, 0.410046f);
+}
+
 TEST(TypeInference, NeverExcludesTheTrueTypeInASight) {
   for (unsigned seed = 1; seed <= 20; seed++) PlayRandomGame(seed, false);
 }
