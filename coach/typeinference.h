@@ -90,10 +90,14 @@ struct TiPlayer {
   unsigned flags = 0;  // TiFlag
 };
 
-// One global sight (or one frame of a game log).
+// One global sight (or one frame of a game log), with the numbers as the
+// sight printed them (no further rounding), both teams by field side.
 struct TiFrame {
   int cycle = 0;
-  bool in_play = false;           // play_on
+  // play_on is in force when the sight comes: a referee message that came
+  // before the sight counts (the server sends a mode that a step set
+  // before that step's sight, and one that a command set after it).
+  bool in_play = false;
   bool ball_known = false;
   Vector ball_pos;
   Vector ball_vel;
@@ -108,7 +112,7 @@ struct TiEvidence {
   int speed;   // cycles whose speed excluded types
   int kick;    // kicks at a distance that excluded types
   int unique;  // exclusions by the team's other players' types (pt_max)
-  int skipped; // cycles that contradicted every remaining type (taken for unseen events)
+  int skipped;  // cycles that contradicted every remaining type (taken for unseen events)
 };
 
 class TypeInference {
