@@ -84,6 +84,28 @@ inline void Match::kick(int side, int num, double tx, double ty, double speed, i
   flight_step(true);
 }
 
+// How far the player runs in the given cycles from a standstill, at most
+// 1 m a cycle (a receiver's pace), dashing as his type allows; a tenth
+// less for the noise and his turn.
+inline double Match::run_reach(int side, int n, int ticks) const {
+  const Body& b = body[side][n];
+  double top = b.speed_max < 1.0 ? b.speed_max : 1.0, v = 0, run = 0;
+  for (int k = 0; k < ticks; k++) {
+    double w;
+    if (own_pace) {
+      w = v + b.accel < top ? v + b.accel : top;
+      v = w * b.decay;
+    } else {  // as move_players lets every type run
+      double wy = 0;
+      w = top;
+      every_type_step(v, 0, &w, &wy);
+      v = w;
+    }
+    run += w;
+  }
+  return 0.9 * run;
+}
+
 // A pass that arrives at (ax, ay) at about 1.8 m per cycle, where the
 // receiver meets it; a point that he cannot reach in time is drawn
 // towards him.
@@ -97,7 +119,7 @@ inline void Match::pass_to(int side, int num, int rside, int rnum, double ax, do
     speed = clampd(d * (1 - ball_decay) + 1.8, 1.8, 2.7);
     int ticks = 0;
     for (double run = 0, v = speed; run < d && ticks < 200; ticks++, v *= ball_decay) run += v;
-    double reach = 0.9 * ticks, away = dist(r.x, r.y, ax, ay);
+    double reach = run_reach(rside, rnum, ticks), away = dist(r.x, r.y, ax, ay);
     if (away <= reach) break;
     ax = r.x + (ax - r.x) * reach / away;
     ay = r.y + (ay - r.y) * reach / away;
@@ -172,6 +194,18 @@ inline Beat* Match::due_beat() {
   if (next_beat >= nbeats) return nullptr;
   Beat* b = &beats[next_beat];
   return time >= b->start ? b : nullptr;
+}
+
+// The holder's next kick is a shot: a shot's beat is due, his team's,
+// and he stands where he shoots from.
+inline bool Match::shot_due() {
+  Beat* b = due_beat();
+  if (!b || (b->side >= 0 && holder_side != b->side)) return false;
+  if (b->kind != BK_KeeperCatch && b->kind != BK_CatchFault && b->kind != BK_Goal && b->kind != BK_GoalKick &&
+      b->kind != BK_Corner)
+    return false;
+  const Mover& h = pl[holder_side][holder_num];
+  return fx(holder_side, h.x) >= shot_from && std::fabs(h.y) <= 12;
 }
 
 // The player with the ball acts: the story's next beat when it is due,
@@ -262,7 +296,8 @@ inline void Match::decide() {
       }
       return;
     default:
-      if (hx >= shot_from) {
+      // A shot from the middle: one who has the ball out wide passes in first.
+      if (hx >= shot_from && std::fabs(pl[s][h].y) <= 12) {
         next_beat++;
         shoot(b->kind);
         return;
@@ -546,6 +581,20 @@ inline void Match::flight_step(bool kicked_now) {
   flight_done += speed;
   phase_tick++;
   if (std::fabs(ball.x) > kHalfLength || std::fabs(ball.y) > kHalfWidth) {
+    ball_out();
+    return;
+  }
+  if (flight == FL_ShotDeflect && fx(s, ball.x) >= 48.3) {
+    // The defender did not get there: the goalkeeper turns it round the
+    // post for the corner (the play stops in this very step).
+    int d = 1 - s;
+    Mover& k = pl[d][1];
+    k.x = round2(fx(s, 49.5));
+    k.y = round2(clampd(ball.y, -kGoalHalfWidth, kGoalHalfWidth));
+    k.kicked = true;
+    last_touch = d;
+    ball.x = fx(s, kHalfLength + 0.2);
+    ball.y = (ball.y >= 0 ? 1.0 : -1.0) * (kGoalHalfWidth + 0.5);
     ball_out();
     return;
   }
