@@ -1,8 +1,10 @@
 // The scripted, seeded match that the stand-in server plays: two teams of
-// eleven whose players move as their types allow (a dash within the type's
-// dash power and top speed, the server's noise in play, the type's decay;
-// a kick only within the type's kickable area, and in play nobody is moved
-// but by his own steps), a ball that rolls under decay, passes, shots, goals, a
+// eleven whose players move as their types allow (each step a dash within
+// the type's dash power and top speed, the server's noise in play, then
+// the type's decay; a kick only within the type's kickable area; in play
+// nobody is put in place) - by default within what every type allows, so
+// that the story is the same whoever has which type, or each at his own
+// type's pace - a ball that rolls under decay, passes, shots, goals, a
 // goalkeeper's catch and hold, set pieces, half time and time over; on
 // request also today's fouls with their cards, a back pass and a catch
 // fault, each with its free kick. One call of Match::step is one sight:
