@@ -16,6 +16,7 @@
 // Prints one line per log and way, then the totals; exits 1 when a claim
 // was wrong or a true type was excluded.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,7 +295,6 @@ Result run(const Game& g, bool log_flags) {
         if (st & (kTackle | kTackleFault)) p.flags |= TI_TACKLE;
         if (log_flags && (st & kKick) && !(st & kKickFault)) p.flags |= TI_KICK_OK;
         if (log_flags && (st & (kBallCollide | kPlayerCollide | kPostCollide))) p.flags |= TI_COLLIDED;
-        (void)kStand;
         TeamSide side = s == 0 ? TS_Left : TS_Right;
         // The server's notice of a change of type.
         if (last && last->present[s][i] && last->type[s][i] != f.type[s][i]) ti.Reopen(side, i + 1);
