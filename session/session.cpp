@@ -179,6 +179,10 @@ int ConnectToServerLoop() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, signal);
   Eye(Mem, TRUE);
   while (!Mem->shutdown) wait_for_signals(&mask);
+  // The session's timer ends with it: its ticks would cut the stop's
+  // writes short.
+  struct itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
   sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 
   int stopped_by = Mem->stop_signal;

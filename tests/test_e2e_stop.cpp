@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -223,4 +224,59 @@ TEST(E2eStop, BatchStoppedBySignalLeavesWholeFilesOnly) {
   EXPECT_NE(summary.find("stopped by a signal"), std::string::npos) << summary;
   EXPECT_NE(ReadFile(folder + "/index.html"), "");
   std::remove(first.c_str());
+}
+
+// A second signal while the first one's stop is under way ends the coach
+// at once. Its standard output is a pipe that the test fills, so the stop
+// waits in its closing lines after the (bye); the second SIGINT then ends
+// it with status 130 and the closing lines never come.
+TEST(E2eStop, SecondSignalEndsAtOnce) {
+  E2eMatch match("e2e_second_signal");
+  ASSERT_TRUE(match.StartStandin(STANDIN_BIN, kLongMatch));
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::string port = std::to_string(match.port);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(out[0]);
+    execl(COACH_BIN, COACH_BIN, "-host", "127.0.0.1", "-olcoach_port", port.c_str(), "-version", "19", (char*)nullptr);
+    _exit(127);
+  }
+  // "Vantorella -> Starting Coach", then the pipe is filled to the brim.
+  char line[64] = {};
+  ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
+  EXPECT_EQ(std::string(line), "Vantorella -> Starting Coach\n");
+  ASSERT_TRUE(WaitForCycle(match.record_path, 50, 20000));
+  // A writer of its own (the coach's end must stay blocking).
+  int filler = open(("/proc/self/fd/" + std::to_string(out[1])).c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  close(out[1]);
+  std::string fill(512, 'x');
+  while (write(filler, fill.data(), fill.size()) > 0) {
+  }
+  while (write(filler, "x", 1) > 0) {
+  }
+  close(filler);
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  for (long long end = MonotonicMs() + 5000; !Recorded(match.record_path, "bye", "coach") && MonotonicMs() < end;)
+    usleep(20000);
+  EXPECT_TRUE(Recorded(match.record_path, "bye", "coach"));
+  usleep(200000);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first stop did not wait in its closing lines";
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  long long sent = MonotonicMs();
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_LT(MonotonicMs() - sent, 2000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ES_Signal + SIGINT);
+  std::string rest;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) rest.append(buffer, (size_t)n);
+  close(out[0]);
+  EXPECT_EQ(rest.find("Killing Coach"), std::string::npos);
 }
