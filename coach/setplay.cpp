@@ -138,7 +138,8 @@ bool CoachInfo::ReportIsStale(const HeardStatus& status) {
   if (cycles < 0) cycles = 0;
   // The new player's recovery starts at 1 and falls at most recover_dec a
   // cycle: a report below that was written about the player who left.
-  double lowest = 1.0 - (double)recover_dec * (double)cycles;
+  double dec = recover_dec > 0 ? (double)recover_dec : 0.0;
+  double lowest = 1.0 - dec * (double)cycles;
   double high = std::max(status.recovery, status.recovery_high);
   return high < lowest - 1e-6;
 }
