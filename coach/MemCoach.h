@@ -9,6 +9,11 @@
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
+// Slots of one kind of server parameters.
+#define COACH_PARAM_SLOTS 16
+// A source no message set: the options (ParamSource PS_Options).
+#define PS_OPTIONS_SOURCE 0
+
 #define NUM_REGIONS 39
 #define NUM_PLAYER_TYPES 18
 #define PLAYER_TYPE_VALUES 11
@@ -126,6 +131,9 @@ public:
   int pt_max;             // times a team may use one player type
   int player_type_count;  // player types the server announces
   int nr_normal_halfs;
+  // Where each server (PK_Server) and player (PK_Player) parameter came
+  // from, a ParamSource, by its slot in the parameters' table.
+  unsigned char param_source[2][COACH_PARAM_SLOTS];
   char mode_known;        // the play mode in force is known
   char kicked_off;        // the first kick-off has happened
   // Each own player's type as the server confirmed or announced it.

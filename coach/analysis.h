@@ -58,6 +58,9 @@ struct GameAnalysis {
   // The log says who kicked (the server's kick counters): kicks and
   // possession come from it, and the detection is scored against it.
   char kick_truth;
+  // The players' states in the log mark their kicks (versions 1 and 2 of
+  // today's server), found in a pass before the replay.
+  char kicks_in_state;
   int frames;  // cycles analysed
   int first_time;
   int last_time;

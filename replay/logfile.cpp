@@ -109,7 +109,8 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
   ClearReplayPlayers(frame);
   for (int i = 1; i <= LOG_PLAYERS; i++) {
     const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
-    if (object.side == 0) continue;
+    // A disabled player (state 0) is not on the field.
+    if (object.side == 0 || object.enable == 0) continue;
     TeamSide side = object.side == 1 ? TS_Left : TS_Right;
     ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
     if (p == nullptr) {
@@ -119,6 +120,8 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
     BeginReplayPlayer(p, side, object.unum);
     p->pos = FramePosition(object);
     p->body = (float)object.angle;
+    // The server stores the player's state here, cut to 16 bits.
+    p->state = (uint16_t)object.enable;
   }
   return SHOW_MODE;
 }
@@ -287,6 +290,7 @@ int AnalyzeLogLoop(CoachInfo* coach) {
     CloseLogInput(&in);
     return ES_BadLog;
   }
+  PrepareReplay(coach->log_fn, coach);
   int status = ReadLogRecords(&in, format, ReplaySink(coach));
   if (in.failed) {
     my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");

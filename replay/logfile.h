@@ -34,6 +34,7 @@ const char* LogFormatName(LogFormat format);
 // Bits of a player's state in the logs of version 3 and later.
 #define LOG_STATE_STANDING 0x1
 #define LOG_STATE_KICK 0x2
+#define LOG_STATE_KICK_FAULT 0x4
 #define LOG_STATE_GOALIE 0x8
 #define LOG_STATE_YELLOW 0x40000
 #define LOG_STATE_RED 0x80000
@@ -123,6 +124,11 @@ LogSink ReplaySink(CoachInfo* coach);
 // each side. FALSE when the text is no result of these two teams.
 bool ParseResultMessage(const char* text, size_t length, const char* left, const char* right, int score[2],
                         int penalties[2]);
+
+// Before the replay of a log without parameter records (versions 1 and
+// 2): the ball's decay and the half's length estimated from its frames go
+// to the coach, marked as estimated. Nothing for other logs.
+void PrepareReplay(const char* path, CoachInfo* coach);
 
 // ---- versions 1 and 2 ----
 

@@ -65,6 +65,11 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
       int& seen = a.kick_counter[p.side][p.number];
       if (seen >= 0 && kicks > seen) a.frame_kicks[p.side][p.number] = kicks - seen;
       seen = kicks;
+    } else if (a.kicks_in_state && (p.state & LOG_STATE_STANDING)) {
+      // Without counters (versions 1 and 2) the state tells a kick of this
+      // cycle: the kick bit without the fault bit is a kick that counted.
+      a.kick_truth = TRUE;
+      if ((p.state & (LOG_STATE_KICK | LOG_STATE_KICK_FAULT)) == LOG_STATE_KICK) a.frame_kicks[p.side][p.number] = 1;
     }
     Vector vel = p.vel;
     if (!frame.velocities) {
