@@ -24,6 +24,7 @@ Bool CoachInfo::InitializeAll() {
 
 Bool CoachInfo::Initialize() {
   memset(param_source, PS_OPTIONS_SOURCE, sizeof param_source);
+  position_step = 0;
   num_player_types = 0;
   types_assigned = FALSE;
   shot_left_pending = FALSE;

@@ -95,6 +95,9 @@ public:
   Vector right_goal_post_lo;
   Vector right_goal_post_hi;
   float kick_threshold;
+  // The world's positions are rounded to this (metres) and its velocities
+  // worked out from them; 0 when velocities are given.
+  float position_step;
   int play_on_count;
   int spare_count;
   int their_possession_count;
@@ -244,7 +247,9 @@ public:
   // Once per cycle, after the statistics: kicks, passes, play modes.
   void Analyze_Cycle();
   // The cycle's kick as the coach's detection saw it (play_on only).
-  void NoteDetectedKick(bool kicked, TeamSide side, int number);
+  // reach: per team, a bit (1 << number) for each player who could have
+  // kicked; null when only the kicker is known.
+  void NoteDetectedKick(bool kicked, TeamSide side, int number, const unsigned* reach);
   void NoteShot(TeamSide goal, TeamSide side, int number, const BallInfo& ball);
   void NoteShotScored(TeamSide goal);
   // A side's score as the referee or the log tells it.

@@ -89,6 +89,11 @@ struct GameAnalysis {
   // still to be followed by a next one in the same play.
   TeamSide cycle_kicker_side;
   int cycle_kicker;
+  // Per team, the players who could have kicked in the cycle (1 << number).
+  unsigned cycle_reach[2];
+  // Kicks the detection found that players of both teams could have made;
+  // each of them is given one.
+  int either_kicks;
   TeamSide last_kicker_side;
   int last_kicker;
 

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "coach/MemCoach.h"
+#include "coach/kickdetect.h"
 
 // A player closer than this to the ball is on the ball.
 static const float ON_BALL_DISTANCE = 1.5f;
 static const float CLUSTER_RADIUS = 5.0f;
 // A shot must reach the distance of the goal centre in fewer cycles.
 static const float SHOT_CYCLES = 14.0f;
+
+static bool valid_team(TeamSide side) { return side == TS_Left || side == TS_Right; }
 
 static bool on_ball(const PlayerInfo* player, const BallInfo* ball) {
   return player != nullptr && player->pos.dist(ball->pos) < ON_BALL_DISTANCE;
@@ -218,19 +221,67 @@ static bool ball_kicked(const CoachInfo* coach, const BallInfo* ball, const Cycl
   return deviation > coach->kick_threshold * reference;
 }
 
+// The farthest from the ball that any player type kicks it: the largest
+// body, kickable margin and the ball.
+static const float KICKABLE_AREA = 0.3f + 0.8f + 0.085f;
+// Team-mates of the nearest are taken to have kicked too only when nearer
+// than this: the kickable area of the default type.
+static const float SURE_KICKABLE_AREA = 0.3f + 0.6f + 0.085f;
+
+// From the ball's positions alone: a change of its travel that only a kick
+// explains, with players who could reach the ball the cycle before. The
+// kicker is the nearest of them; reach[] has a bit (1 << number) for each
+// player of each team who could, since team-mates at the ball often kick
+// in the same cycle.
+static bool kicked_from_positions(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
+  reach[0] = reach[1] = 0;
+  int nearest[2] = {0, 0};
+  CycleInfo* c1 = coach->GetBackInfo(1);
+  CycleInfo* c2 = coach->GetBackInfo(2);
+  if (c1 == nullptr) return false;
+  // Before play_on the referee held the ball still.
+  bool rolling = c2 != nullptr && c1->play_mode == PM_Play_On;
+  BallTrack track = {{rolling ? c2->ball.pos : c1->ball.pos, c1->ball.pos, coach->GetBall()->pos}};
+  BallModel model = {coach->ball_decay, coach->ball_rand, coach->position_step};
+  if (!BallTravelChanged(track, model)) return false;
+  float limit = KickReach(KICKABLE_AREA, coach->position_step);
+  float sure = KickReach(SURE_KICKABLE_AREA, coach->position_step);
+  float best[2] = {FLT_MAX, FLT_MAX};
+  for (int s = 0; s < 2; s++) {
+    for (int n = 1; n <= coach->team_size; n++) {
+      PlayerInfo* p = c1->GetPlayer((TeamSide)s, n);
+      if (p == nullptr || p->side == TS_None) continue;
+      float d = p->pos.dist(c1->ball.pos);
+      if (d > limit) continue;
+      if (d <= sure) reach[s] |= 1u << n;
+      if (d >= best[s]) continue;
+      best[s] = d;
+      nearest[s] = n;
+    }
+  }
+  if (nearest[0] == 0 && nearest[1] == 0) return false;
+  for (int t = 0; t < 2; t++) reach[t] |= nearest[t] != 0 ? 1u << nearest[t] : 0u;
+  int s = best[TS_Left] <= best[TS_Right] ? TS_Left : TS_Right;
+  *side = (TeamSide)s;
+  *number = nearest[s];
+  return true;
+}
+
 // Where the log tells who kicked, the kick and its side are the log's; the
 // coach's own detection is scored against it.
 static void analyze_play_on(CoachInfo* coach) {
   BallInfo* ball = coach->GetBall();
-  bool kicked = ball_kicked(coach, ball, coach->GetBackInfo(1));
   int number = 0;
   TeamSide side = TS_None;
-  if (kicked) {
+  unsigned reach[2] = {0, 0};
+  bool kicked = coach->position_step > 0 ? kicked_from_positions(coach, &side, &number, reach)
+                                         : ball_kicked(coach, ball, coach->GetBackInfo(1));
+  if (kicked && coach->position_step <= 0) {
     float distance;
     coach->GetClosestPlayerToPoint(ball->pos, 1, &number, &side, &distance);
     if (number == 0) side = TS_None;
   }
-  coach->NoteDetectedKick(kicked, side, number);
+  coach->NoteDetectedKick(kicked, side, number, coach->position_step > 0 ? reach : nullptr);
   if (coach->analysis.kick_truth) kicked = coach->LogKicker(&side, &number);
   if (kicked) {
     if (side != TS_None) coach->team_with_ball = side;

@@ -46,6 +46,8 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
   // Without velocities in the log: the last displacement carried one cycle
   // on by the object's decay, zero for what the frame before lacks.
   CycleInfo* before = frame.velocities ? nullptr : coach->GetBackInfo(1);
+  // Versions 1 and 2 store sixteenths of a metre.
+  coach->position_step = frame.velocities ? 0.0f : 0.0625f;
   Vector ball_vel = frame.ball_vel;
   if (!frame.velocities) {
     ball_vel = before != nullptr ? (frame.ball_pos - before->ball.pos) * coach->ball_decay : Vector();

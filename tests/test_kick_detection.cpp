@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "coach/MemCoach.h"
+#include "helpers/e2e_match.h"
 #include "helpers/log_to_v2.h"
 #include "helpers/logwriter.h"
 #include "helpers/memory_fixture.h"
@@ -40,6 +43,7 @@ bool TruthFrame(void* context, const ReplayFrame& frame) {
     if (grew <= 0 || frame.play_mode != PM_Play_On) continue;
     bits |= 1 << p.side;
     t->kicks[p.side] += grew;
+    if (getenv("KICK_DEBUG")) printf("truth %d %c%d +%d\n", frame.time, p.side == TS_Left ? 'L' : 'R', p.number, grew);
   }
   if (frame.play_mode == PM_Play_On && bits != 0) t->cycles[frame.time] |= bits;
   return true;
@@ -107,6 +111,13 @@ Figures Score(const Truth& truth, const Replayed& replayed) {
   }
   f.counted = (int)truth.cycles.size();
   f.detected = (int)replayed.cycles.size();
+  if (getenv("KICK_DEBUG")) {
+    for (const auto& [time, bits] : truth.cycles)
+      if (!replayed.cycles.count(time)) printf("missed %d bits %d\n", time, bits);
+    for (const auto& [time, bits] : replayed.cycles)
+      if (!truth.cycles.count(time)) printf("false %d bits %d\n", time, bits);
+      else if (truth.cycles.at(time) != bits) printf("sides %d truth %d found %d\n", time, truth.cycles.at(time), bits);
+  }
   for (const auto& [time, bits] : replayed.cycles) {
     auto t = truth.cycles.find(time);
     if (t == truth.cycles.end()) continue;
@@ -121,7 +132,7 @@ Figures Measure(const std::string& original, bool keep_state) {
   Truth truth;
   for (int& k : truth.last) k = -1;
   EXPECT_EQ(ReadWith(original, {&truth, TruthFrame, NoMessage, nullptr}), ES_Ok) << original;
-  std::string v2 = ScratchPath("as_v2.rcg");
+  std::string v2 = ScratchPath(("v2_of_" + original.substr(original.rfind('/') + 1)).c_str());
   EXPECT_TRUE(WriteLogAsV2(original, v2, keep_state)) << original;
   Memory* memory = FreshMemory();
   EXPECT_TRUE(memory->InitializeAll());
@@ -132,19 +143,38 @@ Figures Measure(const std::string& original, bool keep_state) {
   replayed.inner = ReplaySink(memory);
   PrepareReplay(v2.c_str(), memory);
   EXPECT_EQ(ReadWith(v2, {&replayed, ReplayedFrame, ReplayedMessage, ReplayedParams}), ES_Ok);
-  std::remove(v2.c_str());
+  if (!getenv("KICK_DEBUG")) std::remove(v2.c_str());
   return Score(truth, replayed);
 }
 
 const char* const kFixtures[] = {"v3.rcg", "v4.rcg", "v5.rcg", "v6.rcg", "v6.rcg.gz", "json.rcg"};
 
+// The stand-in's match of the report's test, coached live, in version 6.
+std::string StandinLog() {
+  static std::string log;
+  if (!log.empty()) return log;
+  E2eMatch match("kick_standin");
+  std::string path = TestFilePath("kick_standin.rcg");
+  EXPECT_TRUE(match.StartStandin(STANDIN_BIN, {"--cycles", "1200", "--step", "2", "--shot-from", "30", "--pre-kickoff",
+                                               "2", "--end-sights", "2", "--log-version", "6", "--log", path}));
+  EXPECT_TRUE(match.StartCoach(COACH_BIN, {"-version", "19", "-output_directory", path + ".out"}));
+  EXPECT_TRUE(match.WaitBoth(90000));
+  log = path;
+  return log;
+}
+
 void MeasureAll(bool keep_state, double target) {
   printf("| log | kicks left: true / found | kicks right: true / found | kick cycles: counted / found / both |"
          " precision | recall | kicker's team right |\n");
-  for (const char* name : kFixtures) {
-    Figures f = Measure(std::string(FIXTURES_DIR) + "/logs/" + name, keep_state);
-    printf("| `%s` | %d / %d | %d / %d | %d / %d / %d | %.2f | %.2f | %.2f |\n", name, f.kicks[0][0], f.kicks[0][1],
-           f.kicks[1][0], f.kicks[1][1], f.counted, f.detected, f.matched, f.Precision(), f.Recall(), f.SideRight());
+  std::vector<std::string> logs;
+  for (const char* name : kFixtures) logs.push_back(std::string(FIXTURES_DIR) + "/logs/" + name);
+  logs.push_back(StandinLog());
+  for (const std::string& path : logs) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    Figures f = Measure(path, keep_state);
+    printf("| `%s` | %d / %d | %d / %d | %d / %d / %d | %.2f | %.2f | %.2f |\n", name.c_str(), f.kicks[0][0],
+           f.kicks[0][1], f.kicks[1][0], f.kicks[1][1], f.counted, f.detected, f.matched, f.Precision(), f.Recall(),
+           f.SideRight());
     if (target <= 0) continue;
     for (int s = 0; s < 2; s++) EXPECT_NEAR(f.kicks[s][1], f.kicks[s][0], 0.1 * f.kicks[s][0]) << name << " side " << s;
     EXPECT_GE(f.Precision(), target) << name;
@@ -153,8 +183,10 @@ void MeasureAll(bool keep_state, double target) {
   }
 }
 
+// The targets: each team's kicks within a tenth, precision, recall and the
+// kicker's team at least 0.95, on every log.
 TEST(KickDetection, Version2AsTheServerWritesIt) { MeasureAll(true, 0.95); }
 
-TEST(KickDetection, PositionsAlone) { MeasureAll(false, 0); }
+TEST(KickDetection, PositionsAlone) { MeasureAll(false, 0.95); }
 
 }  // namespace
