@@ -195,9 +195,9 @@ static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
     }
     if (taken) coach->param_source[PK_Server][k] = (unsigned char)values.source;
   }
-  if (line[0] != '\0') {
-    fprintf(stderr, "Server parameters %sthat differ from the options: %s\n",
-            values.source == PS_Estimated ? "estimated from the game " : "", line);
+  // Estimates are told once, with the other sources, when the replay ends.
+  if (line[0] != '\0' && values.source != PS_Estimated) {
+    fprintf(stderr, "Server parameters that differ from the options: %s\n", line);
     fflush(stderr);
   }
   coach->ServerParamsChanged(old_stamina_max);

@@ -217,6 +217,20 @@ static bool ReplayFrameToMemory(void* context, const ReplayFrame& frame) {
   return !coach->shutdown;
 }
 
+bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* number, int* type) {
+  static const char kHead[] = "(change_player_type ";
+  const size_t head = sizeof kHead - 1;
+  if (length <= head || length >= 64 || memcmp(text, kHead, head) != 0) return false;
+  char copy[64];
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  char letter, close;
+  if (sscanf(copy + head, "%c %d %d%c", &letter, number, type, &close) != 4 || close != ')') return false;
+  if (letter != 'l' && letter != 'r') return false;
+  *side = letter == 'l' ? TS_Left : TS_Right;
+  return *number >= 1 && *number <= LOG_PLAYERS / 2 && *type >= 0;
+}
+
 // The referee's words, as a coach hears them (a goalkeeper's catch, cards,
 // goals), and the server's last word: the final score.
 static bool ReplayMessage(void* context, int, int, const char* text, size_t length) {
@@ -229,6 +243,12 @@ static bool ReplayMessage(void* context, int, int, const char* text, size_t leng
     memcpy(word, text + head, n);
     word[n] = '\0';
     Parse_Referee_Sound(word, coach);
+    return !coach->shutdown;
+  }
+  TeamSide side;
+  int number, type;
+  if (ParseTypeChange(text, length, &side, &number, &type)) {
+    coach->NoteType(side, number, type);
     return !coach->shutdown;
   }
   GameAnalysis& a = coach->analysis;
@@ -302,6 +322,12 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   if (coach->analysis.frames == 0) {
     printf("No frame in the log: no report\n");
     return status;
+  }
+  char sources[640];
+  ParameterSourcesLine(*coach, sources, sizeof sources);
+  if (sources[0] != '\0') {
+    fprintf(stderr, "Parameters not in the log: %s\n", sources);
+    fflush(stderr);
   }
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");

@@ -130,6 +130,11 @@ bool ParseResultMessage(const char* text, size_t length, const char* left, const
 // to the coach, marked as estimated. Nothing for other logs.
 void PrepareReplay(const char* path, CoachInfo* coach);
 
+// A substitution as the server records it in a message record,
+// "(change_player_type l 7 3)": the side, the uniform number and the new
+// type. FALSE for any other text (the goalie form included).
+bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* number, int* type);
+
 // ---- versions 1 and 2 ----
 
 #define SHOW_MODE 1

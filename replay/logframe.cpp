@@ -59,7 +59,10 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
   for (int s = 0; s < 2; s++) coach->NoteScore((TeamSide)s, frame.scores[s]);
   for (const ReplayPlayer& p : frame.players) {
     if (!p.present) continue;
-    coach->NoteType(p.side, p.number, p.type);
+    // Versions 1 and 2 tell no types: every player begins as the default
+    // type, and the log's messages tell each change.
+    int known = a.types[p.side][p.number];
+    coach->NoteType(p.side, p.number, p.type >= 0 || frame.velocities || known >= 0 ? p.type : 0);
     // The server counts each kick that moved the ball.
     int kicks = p.counters[LC_Kick];
     if (kicks >= 0) {

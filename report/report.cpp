@@ -60,7 +60,8 @@ static double HeldValue(const CoachInfo& coach, const ServerParam& p, bool* inte
   return 0;
 }
 
-bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer) {
+bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer,
+                       const char** source) {
   for (ParamKind kind : {PK_Server, PK_Player}) {
     int count;
     const ServerParam* table = ParamsOf(kind, &count);
@@ -68,9 +69,11 @@ bool ReportedParameter(const CoachInfo& coach, int index, const char** name, dou
       if (!table[k].reported || index-- > 0) continue;
       *name = table[k].name;
       *value = HeldValue(coach, table[k], integer);
+      *source = ParamSourceName((ParamSource)coach.param_source[kind][k]);
       return true;
     }
   }
+  *source = "derived";
   // The coach's own figures beside the server's.
   switch (index) {
     case 0:
@@ -85,6 +88,30 @@ bool ReportedParameter(const CoachInfo& coach, int index, const char** name, dou
       return true;
   }
   return false;
+}
+
+// Appends "name value" to the part of the line for one source.
+static void AppendParameter(char* part, size_t size, const char* name, double value, bool integer) {
+  size_t used = strnlen(part, size);
+  if (used + 1 >= size) return;
+  if (integer) {
+    snprintf(part + used, size - used, "%s%s %lld", used ? ", " : "", name, (long long)value);
+  } else {
+    snprintf(part + used, size - used, "%s%s %g", used ? ", " : "", name, value);
+  }
+}
+
+void ParameterSourcesLine(const CoachInfo& coach, char* line, size_t size) {
+  char estimated[300] = "", options[300] = "";
+  const char *name, *source;
+  double value;
+  bool integer;
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &integer, &source); i++) {
+    if (strcmp(source, "estimated") == 0) AppendParameter(estimated, sizeof estimated, name, value, integer);
+    if (strcmp(source, "options") == 0) AppendParameter(options, sizeof options, name, value, integer);
+  }
+  snprintf(line, size, "%s%s%s%s%s", estimated[0] ? "estimated from the game: " : "", estimated,
+           estimated[0] && options[0] ? "; " : "", options[0] ? "from the options: " : "", options);
 }
 
 double KickPrecision(const KickScore& score) {

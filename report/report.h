@@ -28,8 +28,15 @@ struct SideFigures {
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
 // The report's table of parameters: each server parameter that it shows,
 // then the coach's own figures, in order; FALSE past the last. *integer
-// says how the value is written.
-bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer);
+// says how the value is written; *source where the value came from: "log",
+// "estimated" (from the game's frames), "options", or "derived" (the
+// coach's own figures).
+bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer,
+                       const char** source);
+// The report's one line on the parameters that came from elsewhere than
+// the log: "estimated from the game: ball_decay 0.938, half_time 600;
+// from the options: stamina_max 2000", empty when all came from the log.
+void ParameterSourcesLine(const CoachInfo& coach, char* line, size_t size);
 // precision and recall of a kick score; -1 when undefined.
 double KickPrecision(const KickScore& score);
 double KickRecall(const KickScore& score);

@@ -687,18 +687,18 @@ void write_detection(FILE* out, const GameAnalysis& a) {
 }
 
 void write_parameters(FILE* out, const CoachInfo& coach) {
-  fputs("<h2>Parameters</h2>\n<table>\n", out);
-  const char* name;
+  fputs("<h2>Parameters</h2>\n<table>\n<tr><th>parameter</th><th>value</th><th>from</th></tr>\n", out);
+  const char *name, *source;
   double value;
   bool whole;
-  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole); i++) {
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) {
     fprintf(out, "<tr><td class=\"t\">%s</td><td>", name);
     if (whole) {
       fprintf(out, "%lld", (long long)value);
     } else {
       fprintf(out, "%g", value);
     }
-    fputs("</td></tr>\n", out);
+    fprintf(out, "</td><td class=\"t\">%s</td></tr>\n", source);
   }
   fputs("</table>\n", out);
 }
