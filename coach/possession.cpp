@@ -11,8 +11,6 @@ static const float CLUSTER_RADIUS = 5.0f;
 // A shot must reach the distance of the goal centre in fewer cycles.
 static const float SHOT_CYCLES = 14.0f;
 
-static bool valid_team(TeamSide side) { return side == TS_Left || side == TS_Right; }
-
 static bool on_ball(const PlayerInfo* player, const BallInfo* ball) {
   return player != nullptr && player->pos.dist(ball->pos) < ON_BALL_DISTANCE;
 }

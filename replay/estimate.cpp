@@ -92,6 +92,7 @@ void PrepareReplay(const char* path, CoachInfo* coach) {
     return;
   }
   estimator = Estimator();
+  input.quiet = true;
   estimator.last_mode = -1;
   LogSink sink = {&estimator, EstimateFrame, EstimateMessage, nullptr};
   ReadLogRecords(&input, format, sink);

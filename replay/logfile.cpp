@@ -90,10 +90,7 @@ static void FrameName(char* out, const char* stored) {
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
   int mode = NetShort(record->mode);
   if (mode == MSG_MODE) return MSG_MODE;
-  if (mode != SHOW_MODE) {
-    my_error("Bad mode in pBuf: %d", mode);
-    return 0;
-  }
+  if (mode != SHOW_MODE) return 0;
   const showinfo_t& show = record->body.show;
   // The mode byte names the server's mode of that number.
   frame->play_mode = (unsigned char)show.pmode;
@@ -180,13 +177,26 @@ static void DescribeStart(const unsigned char* bytes, size_t size, char* out, si
   }
 }
 
-void ReportLogFault(const char* what, long long offset, long long line) {
+void ReportLogFault(const LogInput* in, const char* what, long long offset, long long line) {
+  if (in->quiet) return;
   char text[200];
   if (line > 0) {
     snprintf(text, sizeof text, "%s at line %lld (byte %lld) of the log", what, line, offset);
   } else {
     snprintf(text, sizeof text, "%s at byte %lld of the log", what, offset);
   }
+  my_error(text);
+}
+
+// Damaged compressed data: where in the file, and how much of the log was
+// inflated before it.
+static void ReportDamagedPacked(const LogInput& in) {
+  char text[240];
+  snprintf(text, sizeof text,
+           "The compressed log is damaged at byte %lld of the file%s (%lld bytes of the log inflated before it); the "
+           "replay ends there",
+           in.damaged_at, in.checksum_failed ? ", where its checksum does not match what was inflated" : "",
+           in.offset + (long long)in.length);
   my_error(text);
 }
 
@@ -300,26 +310,50 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   size_t seen = FillLog(&in, 16);
   LogFormat format = DetectLogFormat(in.data, seen);
   if (format == LF_Unknown) {
-    char start[80], text[640];
-    DescribeStart(in.data, seen, start, sizeof start);
-    snprintf(text, sizeof text,
-             "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
-             "soccer server writes, plain or gzip-compressed",
-             coach->log_fn, start, in.gzip ? " once inflated" : "");
-    my_error(text);
+    if (in.failed && in.gzip) {
+      ReportDamagedPacked(in);
+    } else {
+      char start[80], text[640];
+      DescribeStart(in.data, seen, start, sizeof start);
+      snprintf(text, sizeof text,
+               "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
+               "soccer server writes, plain or gzip-compressed",
+               coach->log_fn, start, in.gzip ? " once inflated" : "");
+      my_error(text);
+    }
     CloseLogInput(&in);
     return ES_BadLog;
   }
   PrepareReplay(coach->log_fn, coach);
   int status = ReadLogRecords(&in, format, ReplaySink(coach));
+  ReportSource source = {coach->log_fn, nullptr};
   if (in.failed) {
-    my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
+    if (in.gzip) {
+      ReportDamagedPacked(in);
+      source.damaged_at = in.damaged_at;
+      source.damaged_packed = true;
+    } else {
+      my_error("The log could not be read to its end");
+    }
     status = ES_BadLog;
+  } else if (status == ES_BadLog) {
+    source.damaged_at = in.damaged_at;
   }
   bool compressed = in.gzip;
+  const GameAnalysis& a = coach->analysis;
+  // Without the server's last word, a log that ends inside a record or
+  // before time_over was cut (unless the replay was stopped).
+  bool ended = a.result_seen || (a.mode_count[PM_Time_Over] > 0 && !in.cut);
+  if (status == ES_Ok && !coach->shutdown && !ended && a.frames > 0) {
+    source.cut_at = a.last_time;
+    fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
+            in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+    fflush(stderr);
+    status = ES_CutLog;
+  }
   CloseLogInput(&in);
   // What was read is reported, also when a fault ended the reading.
-  if (coach->analysis.frames == 0) {
+  if (a.frames == 0) {
     printf("No frame in the log: no report\n");
     return status;
   }
@@ -331,7 +365,8 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   }
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
-  ReportSource source = {coach->log_fn, kind};
-  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status == ES_Ok) status = ES_Setup;
+  source.format = kind;
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && (status == ES_Ok || status == ES_CutLog))
+    status = ES_Setup;
   return status;
 }

@@ -106,8 +106,8 @@ int ReadTextLog(LogInput* in, LogFormat format, const LogSink& sink);
 int ReadJsonLog(LogInput* in, const LogSink& sink);
 
 // A fault of the file at a place: reported once, with the offset in the
-// (inflated) log and, for text, the line.
-void ReportLogFault(const char* what, long long offset, long long line);
+// (inflated) log and, for text, the line; nothing when the input is quiet.
+void ReportLogFault(const LogInput* in, const char* what, long long offset, long long line);
 
 // Puts a frame into the world model as a global sight would, and runs the
 // coach's per-cycle work on it.
@@ -179,7 +179,7 @@ struct dispinfo_t {
 // An object of a show frame with its fields in host order.
 pos_t* ConvertPosTByteOrder(const pos_t& object);
 // A record of version 1 or 2 as a frame (show) or a message: SHOW_MODE,
-// MSG_MODE, or 0 for a bad mode (reported).
+// MSG_MODE, or 0 for a bad mode (for the caller to report).
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
 
 // The whole replay of the log named by the coach's log_fn, into the coach's

@@ -114,6 +114,17 @@ void ParameterSourcesLine(const CoachInfo& coach, char* line, size_t size) {
            estimated[0] && options[0] ? "; " : "", options[0] ? "from the options: " : "", options);
 }
 
+void LogEndingText(const ReportSource& source, char* text, size_t size) {
+  if (source.damaged_at >= 0) {
+    snprintf(text, size, "damaged at byte %lld%s", source.damaged_at,
+             source.damaged_packed ? " of the compressed file" : "");
+  } else if (source.cut_at >= 0) {
+    snprintf(text, size, "cut at cycle %d", source.cut_at);
+  } else if (size > 0) {
+    text[0] = '\0';
+  }
+}
+
 double KickPrecision(const KickScore& score) {
   return score.detected > 0 ? (double)score.matched / score.detected : -1;
 }

@@ -13,7 +13,16 @@
 struct ReportSource {
   const char* path;
   const char* format;
+  // The log ended before the game's end at this cycle; -1 when it did not.
+  int cut_at = -1;
+  // A fault of the file ended the reading at this byte (of the compressed
+  // file when damaged_packed, else of the log); -1 when none did.
+  long long damaged_at = -1;
+  bool damaged_packed = false;
 };
+// The log's ending as the report states it: "" for a whole log, else
+// "cut at cycle N" or "damaged at byte N[ of the compressed file]".
+void LogEndingText(const ReportSource& source, char* text, size_t size);
 
 // The figures of a side that the summary, the page and the batch's table
 // share; side is TS_Left or TS_Right.

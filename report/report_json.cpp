@@ -341,6 +341,15 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   open(j, "source", '{');
   text(j, "path", source.path);
   text(j, "format", source.format);
+  text(j, "ending", source.damaged_at >= 0 ? "damaged" : source.cut_at >= 0 ? "cut" : "whole");
+  count_or_null(j, "cut_at_cycle", source.damaged_at < 0 ? source.cut_at : -1);
+  key(j, "damaged_at_byte");
+  if (source.damaged_at >= 0) {
+    fprintf(j.out, "%lld", source.damaged_at);
+  } else {
+    fputs("null", j.out);
+  }
+  boolean(j, "damaged_in_compressed_file", source.damaged_at >= 0 && source.damaged_packed);
   close(j, '}');
   side(j, "own_side", coach.my_side);
   boolean(j, "result_message", a.result_seen);

@@ -50,6 +50,9 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   if (a.penalties[0] >= 0 && a.penalties[1] >= 0) fprintf(out, " (penalties %d : %d)", a.penalties[0], a.penalties[1]);
   fprintf(out, "\n  %s%s%s, cycles %d to %d, %d in play\n", source.format, source.path[0] ? ": " : "", source.path,
           a.first_time, a.last_time, coach.play_on_count);
+  char ending[80];
+  LogEndingText(source, ending, sizeof ending);
+  if (ending[0] != '\0') fprintf(out, "  the log is %s: the figures are of what was read\n", ending);
 
   char left[64], right[64];
   snprintf(left, sizeof left, "%s (left)", f[0].name);
