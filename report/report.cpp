@@ -114,6 +114,21 @@ void ParameterSourcesLine(const CoachInfo& coach, char* line, size_t size) {
            estimated[0] && options[0] ? "; " : "", options[0] ? "from the options: " : "", options);
 }
 
+int TeamColour(const CoachInfo& coach, TeamSide side) {
+  const char* names[2] = {coach.left_team_name, coach.right_team_name};
+  int own;
+  if (strcmp(names[0], coach.team_name) == 0) {
+    own = 0;
+  } else if (strcmp(names[1], coach.team_name) == 0) {
+    own = 1;
+  } else {
+    own = strcmp(names[0], names[1]) <= 0 ? 0 : 1;
+  }
+  return side == own ? 0 : 1;
+}
+
+const char* TeamColourText(int colour) { return colour == 0 ? "#2b6cd4" : colour == 1 ? "#d7332b" : "#808080"; }
+
 void LogEndingText(const ReportSource& source, char* text, size_t size) {
   if (source.damaged_at >= 0) {
     snprintf(text, size, "damaged at byte %lld%s", source.damaged_at,
@@ -138,15 +153,21 @@ void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   const char* name = side == TS_Left ? coach.left_team_name : coach.right_team_name;
   f->name = name[0] != '\0' ? name : side == TS_Left ? "left" : "right";
   f->score = a.score[side];
-  f->possession = a.possession[side];
-  int both = a.possession[0] + a.possession[1];
-  f->possession_share = both > 0 ? (double)a.possession[side] / both : 0;
   f->kicks = f->passes = f->lost = 0;
+  int kicks[2] = {0, 0};
   for (int n = 1; n < ANALYSIS_PLAYERS; n++) {
-    f->kicks += a.kicks[side][n];
+    for (int s = 0; s < 2; s++) kicks[s] += a.kicks[s][n];
     f->passes += a.passes[side][n];
     f->lost += a.lost[side][n];
   }
+  f->kicks = kicks[side];
+  // A team that never kicked never had the ball: its cycles after a
+  // restart that it did not take are nobody's.
+  int held[2];
+  for (int s = 0; s < 2; s++) held[s] = kicks[s] > 0 ? a.possession[s] : 0;
+  f->possession = held[side];
+  int both = held[0] + held[1];
+  f->possession_share = both > 0 ? (double)held[side] / both : 0;
   // The left team attacks the goal at positive x.
   f->shots = side == TS_Left ? coach.shots_at_right_goal : coach.shots_at_left_goal;
   f->goals_from_shots = side == TS_Left ? coach.scored_at_right_goal : coach.scored_at_left_goal;

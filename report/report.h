@@ -35,6 +35,12 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// The colour of a side's team on the page, 0 or 1, the same for a team in
+// every game: 0 for the team named by -team_name, 1 for its opponent;
+// between two other teams 0 for the name first in byte order.
+int TeamColour(const CoachInfo& coach, TeamSide side);
+// The colour as the page writes it ("#2b6cd4").
+const char* TeamColourText(int colour);
 // The report's table of parameters: each server parameter that it shows,
 // then the coach's own figures, in order; FALSE past the last. *integer
 // says how the value is written; *source where the value came from: "log",

@@ -26,10 +26,12 @@ const double kScoredRingRadius = 1.2;
 const double kScoredRingWidth = 0.35;
 const double kMarkingWidth = 0.2;
 
-// The sides' colours, then the one of no known side.
-const char* const kSideColour[3] = {"#2b6cd4", "#d7332b", "#808080"};
-// Lighter ones for the time line's bands and the tables' swatches.
-const char* const kSideLight[3] = {"#a9c4f0", "#f2b0ab", "#d0d0d0"};
+// Lighter ones than the teams' colours (TeamColourText) for the time line's bands and the tables' swatches.
+const char* const kTeamLight[3] = {"#a9c4f0", "#f2b0ab", "#d0d0d0"};
+// The colours of the left side, the right side and no side in the page
+// being written: each team keeps its colour whatever its side.
+const char* kSideColour[3];
+const char* kSideLight[3];
 const char kPlayOnLight[] = "#b4dcab";
 
 const double kHalfLength = 52.5;
@@ -731,6 +733,11 @@ void write_source(FILE* out, const CoachInfo& coach, const ReportSource& source)
 
 void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& source) {
   const GameAnalysis& a = coach.analysis;
+  for (int s = 0; s < 3; s++) {
+    int c = s < 2 ? TeamColour(coach, (TeamSide)s) : 2;
+    kSideColour[s] = TeamColourText(c);
+    kSideLight[s] = kTeamLight[c];
+  }
   SideFigures f[2];
   GetSideFigures(coach, TS_Left, &f[0]);
   GetSideFigures(coach, TS_Right, &f[1]);

@@ -105,6 +105,7 @@ void write_teams(Json& j, const CoachInfo& coach) {
     GetSideFigures(coach, (TeamSide)s, &f);
     open(j, kSides[s], '{');
     text(j, "name", s == 0 ? coach.left_team_name : coach.right_team_name);
+    text(j, "colour", TeamColourText(TeamColour(coach, (TeamSide)s)));
     integer(j, "score", f.score);
     count_or_null(j, "penalties", a.penalties[s]);
     open(j, "possession", '{');

@@ -125,7 +125,7 @@ std::vector<std::string> ConsoleLines(const std::string& log) {
 }
 
 struct Shot {
-  int side;  // 0 left, 1 right, 2 unknown
+  int side;  // 0 left, 1 right, 2 unknown; of a replayed log, its team's colour
   double x, y, vx, vy;
   bool scored;
 };
@@ -260,9 +260,13 @@ TEST_P(ReportPage, FixtureInChromium) {
   simdjson::dom::element report = parser.load(folder + "/" + name + ".json");
   std::vector<Shot> shots;
   int scored = 0;
+  // Each team's colour, whatever its side.
+  int colour[3] = {0, 1, 2};
+  for (int c = 0; c < 2; c++)
+    colour[c] = std::string_view(report["teams"][c == 0 ? "left" : "right"]["colour"]) == "#2b6cd4" ? 0 : 1;
   for (simdjson::dom::element s : report["shots"]["list"].get_array()) {
     std::string_view side = s["side"].is_null() ? "" : std::string_view(s["side"]);
-    shots.push_back({side == "left" ? 0 : side == "right" ? 1 : 2, double(s["x"]), double(s["y"]), double(s["vx"]),
+    shots.push_back({colour[side == "left" ? 0 : side == "right" ? 1 : 2], double(s["x"]), double(s["y"]), double(s["vx"]),
                      double(s["vy"]), bool(s["scored"])});
     scored += shots.back().scored;
   }
