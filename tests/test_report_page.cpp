@@ -277,9 +277,10 @@ TEST_P(ReportPage, FixtureInChromium) {
   CheckInBrowser(html, "page_" + file, shots);
 }
 
-// v2 has three shots by the right team, two of them followed by goals.
+// v2 has two shots by the right team, both followed by goals (its kicks are
+// the ones its players' states mark).
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReportPage,
-                         testing::Values(Fixture{"v2.rcg", 3, 2}, Fixture{"v3.rcg", -1, 0},
+                         testing::Values(Fixture{"v2.rcg", 2, 2}, Fixture{"v3.rcg", -1, 0},
                                          Fixture{"v4.rcg", -1, 0}, Fixture{"v5.rcg", -1, 0},
                                          Fixture{"v6.rcg", -1, 0}, Fixture{"v6.rcg.gz", -1, 0},
                                          Fixture{"json.rcg", -1, 0}),
