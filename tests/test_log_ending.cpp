@@ -143,3 +143,31 @@ TEST(LogEnding, DamagedFilesSayWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a batch a cut log is neither ok nor failed: its own status in the
+// summary, the index and the closing line, and it fails nothing.
+TEST(LogEnding, CutLogInABatch) {
+  std::string folder = TestFilePath("batch_cut");
+  mkdir(folder.c_str(), 0755);
+  Write(folder + "/cut.rcg", Bytes(std::string(FIXTURES_DIR) + "/logs/v3.rcg").substr(0, 400001));
+  Write(folder + "/whole.rcg", Bytes(std::string(FIXTURES_DIR) + "/logs/v3.rcg"));
+  std::string reports = folder + "/reports";
+  ChildProcess coach({COACH_BIN, "-analyze_log", "on", "-log_fn", folder + "/cut.rcg", folder + "/whole.rcg",
+                      "-output_directory", reports},
+                     folder + ".out", folder + ".err");
+  ASSERT_TRUE(coach.Wait(60000));
+  EXPECT_EQ(coach.exit_code(), 0) << ReadFile(folder + ".err");
+  std::string out = ReadFile(folder + ".out");
+  EXPECT_NE(out.find("; 1 cut; 0 failed\n"), std::string::npos) << out;
+  std::vector<std::string> rows = ReadLines(reports + "/summary.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].find("\"" + folder + "/cut.rcg\",\"cut\",\"cut at cycle "), 0u) << rows[1];
+  EXPECT_EQ(rows[2].find("\"" + folder + "/whole.rcg\",\"ok\","), 0u) << rows[2];
+  std::string index = ReadFile(reports + "/index.html");
+  EXPECT_NE(index.find("2 of 2 logs analysed, 1 of them cut, 0 failed"), std::string::npos);
+  EXPECT_NE(index.find("<tr class=\"cut\">"), std::string::npos);
+}
+
+}  // namespace
