@@ -99,7 +99,9 @@ void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number, const u
   for (int s = 0; s < 2; s++)
     for (int n = 1; n < ANALYSIS_PLAYERS; n++) counted[s] = counted[s] || a.frame_kicks[s][n] > 0;
   for (int s = 0; s < 2; s++) {
-    bool detected = kicked && side == (TeamSide)s;
+    // Each team the detection gave the kick to: the kicker's, and one
+    // with a player within reach too.
+    bool detected = kicked && (side == (TeamSide)s || (reach != nullptr && reach[s] != 0));
     a.detection[s].counted += counted[s];
     a.detection[s].detected += detected;
     a.detection[s].matched += detected && counted[s];

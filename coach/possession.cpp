@@ -226,25 +226,19 @@ static const float KICKABLE_AREA = 0.3f + 0.8f + 0.085f;
 // than this: the kickable area of the default type.
 static const float SURE_KICKABLE_AREA = 0.3f + 0.6f + 0.085f;
 
-// From the ball's positions alone: a change of its travel that only a kick
-// explains, with players who could reach the ball the cycle before. The
-// kicker is the nearest of them; reach[] has a bit (1 << number) for each
-// player of each team who could, since team-mates at the ball often kick
-// in the same cycle.
-static bool kicked_from_positions(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
+// The players who could have kicked the ball the cycle before: within
+// reach of where it was. The kicker is the nearest of them; reach[] has a
+// bit (1 << number) for each player of each team who could, since
+// team-mates at the ball often kick in the same cycle. FALSE when nobody
+// could.
+static bool kickers_in_reach(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
   reach[0] = reach[1] = 0;
-  int nearest[2] = {0, 0};
   CycleInfo* c1 = coach->GetBackInfo(1);
-  CycleInfo* c2 = coach->GetBackInfo(2);
   if (c1 == nullptr) return false;
-  // Before play_on the referee held the ball still.
-  bool rolling = c2 != nullptr && c1->play_mode == PM_Play_On;
-  BallTrack track = {{rolling ? c2->ball.pos : c1->ball.pos, c1->ball.pos, coach->GetBall()->pos}};
-  BallModel model = {coach->ball_decay, coach->ball_rand, coach->position_step};
-  if (!BallTravelChanged(track, model)) return false;
   float limit = KickReach(KICKABLE_AREA, coach->position_step);
   float sure = KickReach(SURE_KICKABLE_AREA, coach->position_step);
   float best[2] = {FLT_MAX, FLT_MAX};
+  int nearest[2] = {0, 0};
   for (int s = 0; s < 2; s++) {
     for (int n = 1; n <= coach->team_size; n++) {
       PlayerInfo* p = c1->GetPlayer((TeamSide)s, n);
@@ -265,6 +259,21 @@ static bool kicked_from_positions(CoachInfo* coach, TeamSide* side, int* number,
   return true;
 }
 
+// From the ball's positions alone: a change of its travel that only a kick
+// explains, with a player who could have made it.
+static bool kicked_from_positions(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
+  reach[0] = reach[1] = 0;
+  CycleInfo* c1 = coach->GetBackInfo(1);
+  CycleInfo* c2 = coach->GetBackInfo(2);
+  if (c1 == nullptr) return false;
+  // Before play_on the referee held the ball still.
+  bool rolling = c2 != nullptr && c1->play_mode == PM_Play_On;
+  BallTrack track = {{rolling ? c2->ball.pos : c1->ball.pos, c1->ball.pos, coach->GetBall()->pos}};
+  BallModel model = {coach->ball_decay, coach->ball_rand, coach->position_step};
+  if (!BallTravelChanged(track, model)) return false;
+  return kickers_in_reach(coach, side, number, reach);
+}
+
 // Where the log tells who kicked, the kick and its side are the log's; the
 // coach's own detection is scored against it.
 static void analyze_play_on(CoachInfo* coach) {
@@ -274,12 +283,14 @@ static void analyze_play_on(CoachInfo* coach) {
   unsigned reach[2] = {0, 0};
   bool kicked = coach->position_step > 0 ? kicked_from_positions(coach, &side, &number, reach)
                                          : ball_kicked(coach, ball, coach->GetBackInfo(1));
-  if (kicked && coach->position_step <= 0) {
+  if (kicked && coach->position_step <= 0 && !kickers_in_reach(coach, &side, &number, reach)) {
+    // Nobody within reach (a bounce, or a player the world lacks): the
+    // nearest player is taken.
     float distance;
     coach->GetClosestPlayerToPoint(ball->pos, 1, &number, &side, &distance);
     if (number == 0) side = TS_None;
   }
-  coach->NoteDetectedKick(kicked, side, number, coach->position_step > 0 ? reach : nullptr);
+  coach->NoteDetectedKick(kicked, side, number, reach);
   if (coach->analysis.kick_truth) kicked = coach->LogKicker(&side, &number);
   if (kicked) {
     if (side != TS_None) coach->team_with_ball = side;
