@@ -4,7 +4,9 @@
 // cycle by cycle against the original's kick counters. Once as the server
 // writes it (the players' states tell their kicks), once with positions
 // alone (the states cleared), which is what the detection has in a live
-// game or an older log.
+// game or an older log. `ctest -R KickDetection -V` prints the tables;
+// with KICK_DEBUG set the test also prints every kick of the truth, every
+// cycle missed or found falsely, and keeps the rewritten logs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
