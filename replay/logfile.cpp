@@ -333,7 +333,10 @@ int AnalyzeLogLoop(CoachInfo* coach) {
       source.damaged_at = in.damaged_at;
       source.damaged_packed = true;
     } else {
-      my_error("The log could not be read to its end");
+      char text[120];
+      snprintf(text, sizeof text, "The log could not be read past byte %lld", in.offset + (long long)in.length);
+      my_error(text);
+      source.damaged_at = in.offset + (long long)in.length;
     }
     status = ES_BadLog;
   } else if (status == ES_BadLog) {

@@ -108,16 +108,23 @@ struct Damage {
   size_t count;        // bytes overwritten
   unsigned char with;  // the byte written
   const char* said;    // on standard error
-  const char* mark;    // in the report's text, "" when no report
+  const char* mark;    // in the report's text, "" for none
+  int status;
 };
 
 const Damage kDamages[] = {
     // A record of an unknown kind in the binary formats ends the replay.
-    {"v2.rcg", 102131, 2, 0x07, "Bad mode in logfile: 1799 at byte 102131 of the log", "damaged at byte 102131"},
+    {"v2.rcg", 102131, 2, 0x07, "Bad mode in logfile: 1799 at byte 102131 of the log", "damaged at byte 102131",
+     ES_BadLog},
+    {"v3.rcg", 201448, 2, 0x07, "Bad mode in logfile: 1799 at byte 201448 of the log", "damaged at byte 201448",
+     ES_BadLog},
+    // A malformed line of a text or JSON log is skipped; the replay goes on.
+    {"v6.rcg", 590124, 6, '(', "A malformed record, skipped, at line 2428 (byte 590118) of the log", "", ES_Ok},
+    {"json.rcg", 302716, 6, '{', "A malformed record, skipped, at line 494 (byte 302716) of the log", "", ES_Ok},
     // Compressed data damaged at its start, and in mid-stream.
-    {"v6.rcg.gz", 30, 30, 0x30, "The compressed log is damaged at byte ", ""},
+    {"v6.rcg.gz", 30, 30, 0x30, "The compressed log is damaged at byte ", "", ES_BadLog},
     {"v6.rcg.gz", 100000, 64, 0x30, "The compressed log is damaged at byte 207256 of the file, where its checksum",
-     "damaged at byte 207256 of the compressed file"},
+     "damaged at byte 207256 of the compressed file", ES_BadLog},
 };
 
 TEST(LogEnding, DamagedFilesSayWhere) {
@@ -130,11 +137,14 @@ TEST(LogEnding, DamagedFilesSayWhere) {
     for (size_t i = d.at; i < d.at + d.count; i++) bytes[i] = (char)d.with;
     Write(path, bytes);
     Replayed run = Replay(path, name);
-    EXPECT_EQ(run.status, ES_BadLog);
+    EXPECT_EQ(run.status, d.status);
     EXPECT_NE(run.err.find(std::string("COACH ERROR: ") + d.said), std::string::npos) << run.err;
     // Never taken for an empty or cut log.
     EXPECT_EQ(run.err.find("is no game log"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("The log is cut"), std::string::npos) << run.err;
+    if (d.status == ES_Ok) {
+      EXPECT_EQ(run.out.find("the log is "), std::string::npos) << run.out;
+    }
     if (d.mark[0] == '\0') continue;
     EXPECT_NE(run.out.find(std::string("the log is ") + d.mark), std::string::npos) << run.out;
     simdjson::dom::parser parser;
