@@ -110,6 +110,8 @@ int MovePlayer(CoachInfo* coach, TeamSide side, int number, Vector pos, float an
 // The say leaves before its log line: the players wait for it, the log
 // does not.
 int Say(CoachInfo* coach, const char* text) {
+  // The server takes no free-form say of this team any more.
+  if (coach->says_spent) return -1;
   CommandChannel* c = &coach->commands;
   if (format_command(c, "(say (freeform \"%s\"))", text) < 0) return -1;
   int sent = send_command(c, c->text, CK_Say);

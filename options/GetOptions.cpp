@@ -27,10 +27,8 @@ const float kVersionWithParameters = 7.0f;
 __attribute__((format(printf, 1, 2))) void ReportArgument(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vfprintf(stderr, format, args);
+  ReportOptionLine("", format, args);
   va_end(args);
-  fputc('\n', stderr);
-  fflush(stderr);
 }
 
 // Sets the field of one command-line option from the arguments after it;

@@ -33,13 +33,12 @@ void ReportCannotRead(const char* path, int error) {
 // that editors can jump to it.
 __attribute__((format(printf, 3, 4))) void ReportLine(const char* path, int number,
                                                       const char* format, ...) {
-  fprintf(stderr, "%s:%d: ", path, number);
+  char prefix[1100];
+  snprintf(prefix, sizeof prefix, "%s:%d: ", path, number);
   va_list args;
   va_start(args, format);
-  vfprintf(stderr, format, args);
+  ReportOptionLine(prefix, format, args);
   va_end(args);
-  fputc('\n', stderr);
-  fflush(stderr);
 }
 
 // Reads one line into buf without its newline; characters beyond the

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -131,4 +132,11 @@ const char* ValueProblem(ValueCheck check) {
 void NoteNamed(OptionInfo* rec, const OptionEntry* e) {
   if (strcmp(e->name, "output_directory") == 0) rec->output_directory_given = 1;
   if (strcmp(e->name, "version") == 0) rec->version_given = 1;
+}
+
+void ReportOptionLine(const char* prefix, const char* format, va_list args) {
+  fputs(prefix, stderr);
+  vfprintf(stderr, format, args);
+  fputc('\n', stderr);
+  fflush(stderr);
 }

@@ -3,6 +3,8 @@
 #ifndef OPTIONS_OPTION_VALUE_H
 #define OPTIONS_OPTION_VALUE_H
 
+#include <cstdarg>
+
 #include "options/MemOption.h"
 
 // What a word is as the value of an option.
@@ -22,5 +24,9 @@ const char* ValueProblem(ValueCheck check);
 // Records, once an option has taken its value, the naming of the options
 // whose being named at all changes what the coach does.
 void NoteNamed(OptionInfo* rec, const OptionEntry* e);
+
+// One line about the options on standard error: the prefix (a file and
+// line, or empty), then the formatted text.
+void ReportOptionLine(const char* prefix, const char* format, va_list args);
 
 #endif

@@ -773,7 +773,7 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   write_shot_table(out, coach, f);
   fputs("<h2>Time line</h2>\n<p>Play modes:", out);
   swatch(out, kPlayOnLight);
-  fputs("play_on", out);
+  fputs(PlayModeName(PM_Play_On), out);
   for (int s = 0; s < 2; s++) {
     swatch(out, kSideLight[s]);
     fputs("stoppage for ", out);

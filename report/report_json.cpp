@@ -358,7 +358,7 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   integer(j, "first", a.first_time);
   integer(j, "last", a.last_time);
   integer(j, "frames", a.frames);
-  integer(j, "play_on", coach.play_on_count);
+  integer(j, PlayModeName(PM_Play_On), coach.play_on_count);
   close(j, '}');
   write_teams(j, coach);
   text(j, "kicks_from", a.kick_truth ? "log" : "detection");

@@ -75,12 +75,12 @@ TEST_F(Commands, SayCLangEchoesTheCommandAndTheTimeLine) {
   EXPECT_EQ(Datagram("(say (info (ver 7)))"), server.Receive());
 }
 
-TEST_F(Commands, LookAndCheckBallLeaveSendbuf) {
+TEST_F(Commands, LookAndCheckBallLeaveTheFormattedText) {
   ASSERT_EQ(0, ChangePlayerType(Mem, 2, 9));
-  std::string before(sendbuf);
+  std::string before(Mem->commands.text);
   Look(Mem);
   CheckBall(Mem);
-  EXPECT_EQ(before, sendbuf);
+  EXPECT_EQ(before, Mem->commands.text);
   EXPECT_EQ(3u, server.ReceiveAllSentBy(&sock).size());
 }
 
@@ -115,4 +115,28 @@ TEST_F(Commands, FailedSendGivesMinusOne) {
   close_connection(&sock);
   EXPECT_EQ(-1, Eye(Mem, TRUE));
   EXPECT_EQ(-1, Look(Mem));
+}
+
+// The server answers in order; past the queue's size the oldest command
+// waiting is dropped, and the answers match the newest ones.
+TEST_F(Commands, FullQueueDropsTheOldest) {
+  for (int n = 0; n < MAX_SENT_COMMANDS + 3; n++) ASSERT_EQ(0, ChangePlayerType(Mem, n, n % 18));
+  server.ReceiveAllSentBy(&sock);
+  EXPECT_EQ(MAX_SENT_COMMANDS, Mem->commands.sent.count);
+  SentCommand oldest;
+  ASSERT_TRUE(Mem->commands.sent.TakeOldest(&oldest));
+  EXPECT_EQ(3, oldest.number);
+  EXPECT_STREQ("(change_player_type 3 3)", oldest.text);
+  for (int n = 4; n < MAX_SENT_COMMANDS + 3; n++) ASSERT_TRUE(Mem->commands.sent.Take(CK_Change, &oldest));
+  EXPECT_EQ(MAX_SENT_COMMANDS + 2, oldest.number);
+  EXPECT_FALSE(Mem->commands.sent.TakeOldest(&oldest));
+}
+
+// No carrier: nothing is sent and nothing waits for an answer.
+TEST_F(Commands, WithoutACarrierNothingIsSent) {
+  Mem->commands.carrier = {nullptr, nullptr};
+  EXPECT_EQ(-1, Say(Mem, "(cp 2 3)"));
+  EXPECT_EQ(-1, Done(Mem));
+  EXPECT_EQ(0, Mem->commands.sent.count);
+  EXPECT_TRUE(server.ReceiveAllSentBy(&sock).empty());
 }

@@ -216,6 +216,24 @@ TEST_P(LogReplay, TwoFramesGiveVelocities) {
   EXPECT_EQ(Mem->GetPlayer(TS_Left, 3), nullptr);
 }
 
+// The coach's acting is off, its watching is not: the report is whole.
+TEST_P(LogReplay, CoachSetplaysOffKeepsTheReport) {
+  int version = GetParam();
+  std::string log;
+  for (int t = 1; t <= 5; t++) {
+    LogFrame frame = Frame(t);
+    frame.play_mode = 3;
+    frame.objects[0] = Ball(16 * t);
+    log += ShowRecord(frame, version);
+  }
+  for (const char* setplays : {"on", "off"}) {
+    SCOPED_TRACE(setplays);
+    Replay(Log(version, log), {"-coach_setplays", setplays});
+    EXPECT_EQ(5, Mem->analysis.frames);
+    EXPECT_EQ(5, Mem->play_on_count);
+  }
+}
+
 TEST_P(LogReplay, TeamNamesAreLearntOnceAndReadToSixteenBytes) {
   int version = GetParam();
   LogFrame first = Frame(1);

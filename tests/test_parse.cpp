@@ -22,42 +22,41 @@ static SenseType Feed(Memory* m, const std::string& text) {
   return Parse(buffer.data(), m);
 }
 
-// The messages of today's server (version 19), one per datagram.
-static const char* const kFixtures[] = {
-    "(init l ok)",
-    "(player_type 3 1.05 41.9577 0.306316 2.65791 0.00650705 0.3 0.641739 0.0417391 50.7969 0.996812 "
-    "0.596812)",
-    "(player_type (id 3)(player_speed_max 1.05)(stamina_inc_max 45.1141)(player_decay 0.412413)"
-    "(inertia_moment 5.31032)(dash_power_rate 0.00598099)(player_size 0.3)(kickable_margin 0.700493)"
-    "(kick_rand 0.100493)(extra_stamina 63.0374)(effort_max 0.94785)(effort_min 0.54785))",
-    "(hear 0 (p \"Vantorella\" 1) \"j<\")",
-    "(ok eye on)",
-    "(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Vantorella\" 1) -3 -37 0 0 0 0) "
-    "((p \"Opp\" 1) 3 -37 0 0 0 0))",
-    "(see_global 412 ((g r) 52.5 0) ((g l) -52.5 0) ((b) -52.1 0.3 0 0) ((p \"Rivals\" 1 goalie) -50.8 "
-    "-1.11244e-18 0 0 0 0) ((p \"Vantorella\" 9) 30.2 -4.75 0.12 -0.4 -170 20 k))",
-    "(hear 388 referee goalie_catch_ball_r)",
-    "(hear 388 referee free_kick_r)",
-    "(hear 522 referee goal_l_1)",
-    "(clang (ver (p \"Vantorella\" 2) 7 16))",
-    "(ok say)",
-    "(change_player_type 1 3)",
-    "(ok change_player_type 1 3)",
-    "(error unknown_command)",
-    "(error illegal_client_version)",
+// The messages of today's server (version 19), one per datagram, and the
+// kind each is.
+static const struct {
+  const char* text;
+  SenseType kind;
+} kFixtures[] = {
+    {"(init l ok)", ST_None},
+    {"(player_type 3 1.05 41.9577 0.306316 2.65791 0.00650705 0.3 0.641739 0.0417391 50.7969 0.996812 "
+     "0.596812)", ST_PlayerType},
+    {"(player_type (id 3)(player_speed_max 1.05)(stamina_inc_max 45.1141)(player_decay 0.412413)"
+     "(inertia_moment 5.31032)(dash_power_rate 0.00598099)(player_size 0.3)(kickable_margin 0.700493)"
+     "(kick_rand 0.100493)(extra_stamina 63.0374)(effort_max 0.94785)(effort_min 0.54785))", ST_PlayerType},
+    {"(hear 0 (p \"Vantorella\" 1) \"j<\")", ST_PlayerSound},
+    {"(ok eye on)", ST_Ok},
+    {"(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Vantorella\" 1) -3 -37 0 0 0 0) "
+     "((p \"Opp\" 1) 3 -37 0 0 0 0))", ST_Sight},
+    {"(see_global 412 ((g r) 52.5 0) ((g l) -52.5 0) ((b) -52.1 0.3 0 0) ((p \"Rivals\" 1 goalie) -50.8 "
+     "-1.11244e-18 0 0 0 0) ((p \"Vantorella\" 9) 30.2 -4.75 0.12 -0.4 -170 20 k))", ST_Sight},
+    {"(hear 388 referee goalie_catch_ball_r)", ST_RefereeSound},
+    {"(hear 388 referee free_kick_r)", ST_RefereeSound},
+    {"(hear 522 referee goal_l_1)", ST_RefereeSound},
+    {"(clang (ver (p \"Vantorella\" 2) 7 16))", ST_Ok},
+    {"(ok say)", ST_Ok},
+    {"(change_player_type 1 3)", ST_Ok},
+    {"(ok change_player_type 1 3)", ST_Ok},
+    {"(error unknown_command)", ST_Error},
+    {"(error illegal_client_version)", ST_Error},
 };
 
 TEST(Parse, FixturesAreClassified) {
-  const SenseType expected[] = {ST_None,        ST_PlayerType,   ST_PlayerType,   ST_PlayerSound,
-                                ST_Ok,          ST_Sight,        ST_Sight,        ST_RefereeSound,
-                                ST_RefereeSound, ST_RefereeSound, ST_Ok,          ST_Ok,
-                                ST_Ok,          ST_Ok,           ST_Error,        ST_Error};
-  static_assert(sizeof(expected) / sizeof(expected[0]) == sizeof(kFixtures) / sizeof(kFixtures[0]), "");
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
-  for (size_t i = 0; i < sizeof(kFixtures) / sizeof(kFixtures[0]); i++) {
+  for (const auto& fixture : kFixtures) {
     CaptureStderr();
-    EXPECT_EQ(Feed(m, kFixtures[i]), expected[i]) << kFixtures[i];
+    EXPECT_EQ(Feed(m, fixture.text), fixture.kind) << fixture.text;
     GetCapturedStderr();
   }
 }
@@ -97,7 +96,7 @@ TEST(Parse, Reports) {
 TEST(Parse, FirstGlobalSight) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(Feed(m, kFixtures[5]), ST_Sight);
+  ASSERT_EQ(Feed(m, kFixtures[5].text), ST_Sight);
   EXPECT_EQ(m->GetTime(), 0);
   EXPECT_EQ(m->cycles_begun, 1);
   EXPECT_EQ(m->GetBall()->pos, Vector(0, 0));
@@ -113,7 +112,7 @@ TEST(Parse, FirstGlobalSight) {
 TEST(Parse, SightWithGoalieExponentAndFlags) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(Feed(m, kFixtures[6]), ST_Sight);
+  ASSERT_EQ(Feed(m, kFixtures[6].text), ST_Sight);
   EXPECT_EQ(m->GetTime(), 412);
   EXPECT_EQ(m->GetBall()->pos, Vector(-52.1f, 0.3f));
   PlayerInfo* goalie = m->GetPlayer(TS_Left, 1);
@@ -418,7 +417,7 @@ TEST(Parse, TrainingAndOnlineCoachAreNotRead) {
   // Would be a valid status report of player 1 from a player.
   EXPECT_EQ(Feed(m, "(hear 0 online_coach_left (p \"Vantorella\" 1) \"j<\")"), ST_CoachSound);
   EXPECT_EQ(m->stamina[1], 2000);
-  EXPECT_EQ(Feed(m, kFixtures[3]), ST_PlayerSound);
+  EXPECT_EQ(Feed(m, kFixtures[3].text), ST_PlayerSound);
   EXPECT_EQ(m->stamina[1], 1500);
   EXPECT_FLOAT_EQ(m->recovery[1], 0.72727275f);
 }
@@ -427,14 +426,14 @@ TEST(Parse, PlayerTypesOfBothForms) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
   CaptureStderr();
-  EXPECT_EQ(Feed(m, kFixtures[1]), ST_PlayerType);
-  EXPECT_EQ(GetCapturedStderr(), std::string("Type: ") + kFixtures[1] + "\n\n");
+  EXPECT_EQ(Feed(m, kFixtures[1].text), ST_PlayerType);
+  EXPECT_EQ(GetCapturedStderr(), std::string("Type: ") + kFixtures[1].text + "\n\n");
   EXPECT_EQ(m->num_player_types, 1);
   EXPECT_FLOAT_EQ(m->player_types[3][0], 1.05f);
   EXPECT_FLOAT_EQ(m->player_types[3][1], 41.9577f);
   EXPECT_FLOAT_EQ(m->player_types[3][10], 0.596812f);
   CaptureStderr();
-  EXPECT_EQ(Feed(m, kFixtures[2]), ST_PlayerType);
+  EXPECT_EQ(Feed(m, kFixtures[2].text), ST_PlayerType);
   GetCapturedStderr();
   EXPECT_EQ(m->num_player_types, 2);
   const float v8[11] = {1.05f,      45.1141f, 0.412413f, 5.31032f, 0.00598099f, 0.3f,
@@ -482,7 +481,8 @@ TEST(Parse, MessageLogHasTwoEmptyLinesAfterEachMessage) {
 // Every prefix of each fixture and of a full sight, in a buffer of exactly
 // its size, so that the sanitizers see any read past the end.
 TEST(Parse, EveryPrefixStaysInsideTheMessage) {
-  std::vector<std::string> messages(std::begin(kFixtures), std::end(kFixtures));
+  std::vector<std::string> messages;
+  for (const auto& fixture : kFixtures) messages.push_back(fixture.text);
   messages.push_back(FullSight(1234));
   messages.push_back("(see 7 ((goal r) 52.5 0) ((ball) 1 2 3 4) ((player Opp 1 goalie) 10 5 90 30 0.5 -0.5))");
   messages.push_back("(hear 1 referee goalie_catch_ball_l)");

@@ -359,6 +359,18 @@ TEST(ReportPageBrowser, MadeUpGame) {
   EXPECT_NE(page.find("<svg id=\"time-line\""), std::string::npos);
   EXPECT_NE(page.find("<svg id=\"ball-presence\""), std::string::npos);
   EXPECT_NE(page.find("<svg id=\"region-possession\""), std::string::npos);
+  // What was built is on the page: each event with its player and types,
+  // the set pieces of each side paired by kind, the modes of neither side,
+  // every goalkeeper's kick and each cluster with its receiver.
+  for (const char* shown :
+       {"<tr><td>700</td><td class=\"t\">goal", "<tr><td>900</td><td class=\"t\">yellow card",
+        "<tr><td>1500</td><td class=\"t\">red card", "<td>7</td><td class=\"t\">type 2 &#8594; 5</td>",
+        "<tr><td class=\"t\">kick_off</td><td>1</td><td>1</td></tr>",
+        "<tr><td class=\"t\">free_kick</td><td>0</td><td>1</td></tr>",
+        "<tr><td class=\"t\">goal</td><td>1</td><td>0</td></tr>",
+        "<tr><td class=\"t\">time_over</td><td>1</td></tr>", "<tr><td>800</td>", "<tr><td>1900</td>",
+        "<tr><td>4200</td>", "cluster 1: 2 kicks, all to number 8", "all to number 8"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
   CheckInBrowser(html, "page_made_up", std::vector<Shot>(std::begin(shots), std::end(shots)));
 }
 

@@ -311,3 +311,34 @@ TEST_F(ServerWord, BadAndCutParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A substitute's notice said at the dead ball after his change, and what
+// the server answers to it.
+TEST_F(ServerWord, RefusedNoticeIsSaidAgainUntilTheSaysAreSpent) {
+  PlayingAt(1000);
+  Mem->recovery[7] = 0.91f;
+  Receive("(hear 1001 referee kick_in_l)");
+  Sight(1001);
+  Sent();
+  Confirm(7, 16);
+  const std::string notice = Datagram("(say (freeform \"(cp 7 16)\"))");
+  Sight(1002);
+  ASSERT_EQ(std::vector<std::string>{notice}, Sent());
+  EXPECT_NE(std::string::npos, Receive("(error could_not_parse_say)").find("(cp 7 16)"));
+  Sight(1003);
+  EXPECT_EQ(std::vector<std::string>{notice}, Sent());
+  // Spent: no say of any kind goes out any more, the notice stays due.
+  Receive("(error said_too_many_freeform_messages)");
+  EXPECT_TRUE(Mem->says_spent);
+  Sight(1004);
+  Mem->ChangeTactic(3);
+  Mem->SendCoachMessage();
+  Receive("(hear 1005 referee goal_kick_r)");
+  for (int t = 1005; t < 1030; t++) Sight(t);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Mem->notice_due[7]);
+}
+
+}  // namespace

@@ -71,13 +71,12 @@ TEST_F(WorldState, ReaderRecoversThePlayerFromItsGroup) {
   unsigned long long value;
   ASSERT_TRUE(alphanum2longlong("eAyu", &value));
   EXPECT_EQ(1765068u, value);
-  EXPECT_EQ(0u, get_info(&value, 2));
-  EXPECT_EQ(4u, get_info(&value, 11));
-  unsigned long y = get_info(&value, 300);
-  unsigned long x = get_info(&value, 550);
-  EXPECT_EQ(0u, value);
-  EXPECT_NEAR(10.08, ((double)x - 225) * 54 / 225, 1e-9);
-  EXPECT_NEAR(-4.6667, ((double)y - 150) * 35 / 150, 1e-4);
+  WorldStateGroup group;
+  ASSERT_TRUE(DecodeWorldStateGroup("eAyu", &group));
+  EXPECT_EQ(0, group.team);
+  EXPECT_EQ(5, group.number);
+  EXPECT_NEAR(10.08, group.x, 1e-9);
+  EXPECT_NEAR(-4.6667, group.y, 1e-4);
 }
 
 TEST_F(WorldState, OwnTeamFirstThenOpponentsEachByNumberAbsentPlayersLeftOut) {

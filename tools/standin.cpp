@@ -197,6 +197,7 @@ struct Options {
   bool todays_words = false;
   int red_card = 0;
   double shot_from = 18;
+  bool own_pace = false;
   bool synch = false;
   int synch_wait_ms = 1250;
   int stranger_ms = 0;
@@ -255,6 +256,10 @@ void usage(FILE* out) {
       "                    --todays-words)\n"
       "  --shot-from X     a forward shoots once he is X metres past the halfway line\n"
       "                    (10..40, default 18); the build-up passes go up to 10 m further\n"
+      "  --own-pace        each player dashes as hard and runs as fast as his own type\n"
+      "                    allows; without it all keep within what every type allows, so\n"
+      "                    that the story does not depend on who has which type (each\n"
+      "                    one's velocity still shows his own decay)\n"
       "The session:\n"
       "  --join-at C       the coach joins late: at its init request the match is first\n"
       "                    played without it, sending nothing, until cycle C; then the\n"
@@ -327,7 +332,7 @@ int parse_options(int argc, char** argv, Options& o) {
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
-         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER };
+         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -350,6 +355,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"log-gzip", no_argument, nullptr, O_LOG_GZIP},
       {"log-compression", required_argument, nullptr, O_LOG_LEVEL},
       {"shot-from", required_argument, nullptr, O_SHOT_FROM},
+      {"own-pace", no_argument, nullptr, O_OWN_PACE},
       {"record-frames", no_argument, nullptr, O_FRAMES},
       {"help", no_argument, nullptr, O_HELP},
       {"silent-at", required_argument, nullptr, O_SILENT_AT},
@@ -442,6 +448,7 @@ int parse_options(int argc, char** argv, Options& o) {
         o.todays_words = true;
         break;
       case O_SHOT_FROM: ok = parse_long(optarg, 10, 40, &v); o.shot_from = (double)v; break;
+      case O_OWN_PACE: o.own_pace = true; break;
       case O_SYNCH: o.synch = true; break;
       case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
       case O_STRANGER: ok = parse_long(optarg, 1, 60000, &v); o.stranger_ms = (int)v; break;
@@ -985,11 +992,18 @@ bool join_due() {
   return true;
 }
 
+// Each player moves as his type allows, from the step after his type is given.
+void sync_bodies() {
+  for (int side = 0; side < 2; side++)
+    for (int n = 1; n <= kTeamSize; n++) g.match.body[side][n] = body_of_type(g.roster.shown(side, n));
+}
+
 // The match without a coach, as fast as it goes, sending nothing, until
 // the coach joins. The game log gets it all.
 void play_silently() {
   Match& m = g.match;
   while (!join_due()) {
+    sync_bodies();
     m.step();
     assign_at_kick_off(false);
     for (int i = 0; i < m.nreferee; i++) log_referee(m.referee[i]);
@@ -1029,6 +1043,7 @@ void start_session(const sockaddr_in& from, const char* name, double version, co
   setup.todays_words = o.todays_words;
   setup.red_card = o.red_card;
   setup.shot_from = o.shot_from;
+  setup.own_pace = o.own_pace;
   for (int n = 1; n <= kTeamSize; n++) setup.absent[n] = o.absent[n];
   g.match.start(setup);
   g.roster.start();
@@ -1633,6 +1648,7 @@ int main(int argc, char** argv) {
     serve_until(next, true);
     if (g.match.finished) break;
     if (g.opt.silent_at > 0 && g.match.time >= g.opt.silent_at) break;
+    sync_bodies();
     g.match.step();
     assign_at_kick_off(true);
     send_tick();

@@ -1,5 +1,10 @@
 // The scripted, seeded match that the stand-in server plays: two teams of
-// eleven, a ball that rolls under decay, passes, shots, goals, a
+// eleven whose players move as their types allow (each step a dash within
+// the type's dash power and top speed, the server's noise in play, then
+// the type's decay; a kick only within the type's kickable area; in play
+// nobody is put in place) - by default within what every type allows, so
+// that the story is the same whoever has which type, or each at his own
+// type's pace - a ball that rolls under decay, passes, shots, goals, a
 // goalkeeper's catch and hold, set pieces, half time and time over; on
 // request also today's fouls with their cards, a back pass and a catch
 // fault, each with its free kick. One call of Match::step is one sight:
@@ -16,6 +21,7 @@
 #include <cstring>
 
 #include "alphabet.h"
+#include "params.h"
 
 namespace standin {
 
@@ -55,7 +61,22 @@ const int kTeamSize = 11;
 const double kHalfLength = 52.5;
 const double kHalfWidth = 34.0;
 const double kGoalHalfWidth = 7.01;
-const double kPlayerDecay = 0.4;
+const double kPlayerRand = 0.1;   // player_rand: the noise of a step, relative to its length
+const double kBallSize = 0.085;
+
+// What a player's type allows him (today's server): his velocity decays
+// by decay after each step, a dash adds at most accel (dash_power_rate *
+// effort_max * max_dash_power), no step is longer than speed_max, and a
+// kick takes the ball within kickable of him.
+struct Body {
+  double decay, accel, speed_max, kickable;
+};
+inline Body body_of_type(int t) {
+  if (t < 0 || t >= kPlayerTypes) t = 0;
+  const double* v = kTypeValues[t];
+  // player_speed_max, _, player_decay, _, dash_power_rate, player_size, kickable_margin, _, _, effort_max
+  return {v[2], v[4] * v[9] * 100.0, v[0], v[5] + kBallSize + v[6]};
+}
 const double kPi = 3.14159265358979323846;
 
 inline char side_letter(int side) { return side == 0 ? 'l' : 'r'; }
@@ -149,6 +170,7 @@ struct Setup {
   bool todays_words;    // the story has fouls, cards, a back pass, a catch fault
   int red_card;         // a coached field player sent off for a foul, or 0
   double shot_from;     // a forward shoots this far past the halfway line
+  bool own_pace;        // each player runs as his own type allows, not as every type does
   bool absent[kTeamSize + 1];  // coached players who connect late
 };
 
@@ -181,6 +203,13 @@ struct Match {
   int score[2];
   Mover ball;
   Mover pl[2][kTeamSize + 1];  // by side, then uniform number 1..11
+  Body body[2][kTeamSize + 1];  // their types' physics, kept up by the server
+  bool own_pace;
+  // What every type allows: the shortest top speed and kickable area.
+  double env_speed, env_kickable;
+  double step_x[2][kTeamSize + 1], step_y[2][kTeamSize + 1];  // each one's last step
+  double moved_x[2][kTeamSize + 1], moved_y[2][kTeamSize + 1];  // where it left him
+  double keeper_y[2];  // where each goalkeeper last carried the ball to (0: not yet)
   bool started;                // the first kick-off has happened
   bool finished;
   int ticks;
@@ -266,7 +295,7 @@ struct Match {
   void build_up();
   void shoot(int kind);
   void take_set_piece();
-  void flight_step();
+  void flight_step(bool kicked_now = false);
   void ball_out();
   void catch_ball(int keeper_side);
   void repel_from_ball(int keep_side, int keep_num, double dist);
@@ -274,6 +303,11 @@ struct Match {
   void target_of(int side, int n, double* tx, double* ty, double* cap) const;
   void player_reports();
   Beat* due_beat();
+  // The ball is within the player's kickable area (the positions before the step).
+  bool reaches(int side, int n) const;
+  bool shot_due();
+  void every_type_step(double lx, double ly, double* wx, double* wy) const;
+  double run_reach(int side, int n, int ticks) const;
 
   // The condition of coached player n that his reports tell: a recovery
   // level (0..10) and a stamina level (0..15).
@@ -286,6 +320,41 @@ struct Match {
 
 inline double dist(double ax, double ay, double bx, double by) {
   return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+}
+// The step nearest to the wanted one (wx, wy) that every type can make
+// after the last step (lx, ly): within 0.98 of each type's dash of its
+// decay times the last step (alternate projections onto those disks; the
+// decay's share of the last step alone is the safe answer when they do
+// not settle).
+inline void Match::every_type_step(double lx, double ly, double* wx, double* wy) const {
+  double x = *wx, y = *wy;
+  for (int round = 0; round < 40; round++) {
+    bool inside = true;
+    for (int t = 0; t < kPlayerTypes; t++) {
+      Body b = body_of_type(t);
+      double cx = b.decay * lx, cy = b.decay * ly, r = 0.98 * b.accel;
+      double ax = x - cx, ay = y - cy, a = std::sqrt(ax * ax + ay * ay);
+      if (a > r) {
+        inside = false;
+        x = cx + ax * r / a;
+        y = cy + ay * r / a;
+      }
+    }
+    if (inside) {
+      *wx = x;
+      *wy = y;
+      return;
+    }
+  }
+  double mid = 0;
+  for (int t = 0; t < kPlayerTypes; t++) mid += body_of_type(t).decay / kPlayerTypes;
+  *wx = mid * lx;
+  *wy = mid * ly;
+}
+
+inline bool Match::reaches(int side, int n) const {
+  double area = own_pace ? body[side][n].kickable : env_kickable;
+  return dist(pl[side][n].x, pl[side][n].y, ball.x, ball.y) <= area - 0.02;
 }
 inline double round2(double v) { return std::round(v * 100.0) / 100.0; }
 inline double norm_deg(double a) {
@@ -306,6 +375,15 @@ inline void Match::start(const Setup& setup) {
   red_card = setup.red_card >= 2 && setup.red_card <= kTeamSize ? setup.red_card : 0;
   shot_from = setup.shot_from > 0 ? setup.shot_from : 18;
   rng.state = setup.seed;
+  for (int s = 0; s < 2; s++)
+    for (int n = 0; n <= kTeamSize; n++) body[s][n] = body_of_type(0);
+  own_pace = setup.own_pace;
+  env_speed = env_kickable = 1e9;
+  for (int t = 0; t < kPlayerTypes; t++) {
+    Body b = body_of_type(t);
+    env_speed = std::fmin(env_speed, b.speed_max);
+    env_kickable = std::fmin(env_kickable, b.kickable);
+  }
   for (int n = 1; n <= kTeamSize; n++) absent[n] = setup.absent[n];
   connect_tick = pre_kickoff / 2;
   mode = PM_BeforeKickOff;
@@ -425,13 +503,24 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
   }
   if (mode == PM_TimeOver) return;
   bool actor = false;
-  if (phase == PH_Hold && s == holder_side && n == holder_num) return;
+  if (phase == PH_Hold && s == holder_side && n == holder_num) {  // to the ball at his feet
+    *tx = ball.x - attack_dir(s) * 0.4;
+    *ty = ball.y;
+    *cap = 1.0;
+    return;
+  }
   if ((phase == PH_Flight || (phase == PH_SetPiece && sp_kind == SP_Corner)) && recv_num &&
       s == recv_side && n == recv_num) {
     *tx = recv_x;
     *ty = recv_y;
     *cap = 1.0;
     actor = true;
+    // Near the ball, or once it has come as far as the pass was meant to
+    // go, he runs to where it will be.
+    if (phase == PH_Flight && (flight_done >= flight_dist - 0.5 || dist(p.x, p.y, ball.x, ball.y) < 3.0)) {
+      *tx = ball.x + ball.vx;
+      *ty = ball.y + ball.vy;
+    }
   }
   if ((phase == PH_SetPiece || phase == PH_DropBall || phase == PH_Whistle) && s == sp_side &&
       n == taker_num) {
@@ -464,14 +553,14 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
   *tx = fx(s, gx);
   *ty = fx(s, gy);
   *cap = mode == PM_PlayOn ? 0.5 : 0.7;
-  if (mode != PM_PlayOn) {
-    // Keep away from a dead ball.
-    double r = dist(*tx, *ty, ball.x, ball.y);
-    if (r < 5.0) {
-      double ux = r > 1e-6 ? (*tx - ball.x) / r : -attack_dir(s), uy = r > 1e-6 ? (*ty - ball.y) / r : 0;
-      *tx = ball.x + ux * 5.0;
-      *ty = ball.y + uy * 5.0;
-    }
+  // Keep away from a dead ball, and in play the side without the ball
+  // leaves it to the scripted ones (who cut passes out, foul, block).
+  double keep = mode != PM_PlayOn ? 5.0 : (s != last_touch ? 6.0 : 0.0);
+  double r = dist(*tx, *ty, ball.x, ball.y);
+  if (r < keep) {
+    double ux = r > 1e-6 ? (*tx - ball.x) / r : -attack_dir(s), uy = r > 1e-6 ? (*ty - ball.y) / r : 0;
+    *tx = ball.x + ux * keep;
+    *ty = ball.y + uy * keep;
   }
 }
 
@@ -480,23 +569,60 @@ inline void Match::move_players() {
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) {
       Mover& p = pl[s][n];
+      const Body& b = body[s][n];
       double tx, ty, cap;
       target_of(s, n, &tx, &ty, &cap);
+      // A dash towards the target, at most cap a step, within what his
+      // type allows; in play the server's noise; then his decay.
       double dx = tx - p.x, dy = ty - p.y;
       double d = std::sqrt(dx * dx + dy * dy);
-      if (d > cap) {
-        dx *= cap / d;
-        dy *= cap / d;
+      double want = d < cap ? d : cap;
+      double wx = d > 1e-9 ? dx / d * want : 0, wy = d > 1e-9 ? dy / d * want : 0;
+      double ux, uy;
+      if (own_pace) {
+        double ax = wx - p.vx, ay = wy - p.vy;
+        double a = std::sqrt(ax * ax + ay * ay);
+        if (a > b.accel) {
+          ax *= b.accel / a;
+          ay *= b.accel / a;
+        }
+        ux = p.vx + ax;
+        uy = p.vy + ay;
+      } else {
+        // A step that every type could make from the last one: within
+        // each type's dash of its decay times the last step, so that no
+        // type's dash is ever cut and the step is the same whoever he is.
+        if (p.x != moved_x[s][n] || p.y != moved_y[s][n]) {  // put in place since: his velocity tells
+          step_x[s][n] = p.vx / b.decay;
+          step_y[s][n] = p.vy / b.decay;
+        }
+        every_type_step(step_x[s][n], step_y[s][n], &wx, &wy);
+        ux = wx;
+        uy = wy;
       }
-      if (in_play && d > 0.3) {
-        dx += rng.uniform(-0.05, 0.05);
-        dy += rng.uniform(-0.05, 0.05);
+      double u = std::sqrt(ux * ux + uy * uy);
+      double top = own_pace ? b.speed_max : 0.98 * env_speed;
+      if (u > top) {
+        ux *= top / u;
+        uy *= top / u;
+        u = top;
       }
-      double nx = round2(clampd(p.x + dx, -54, 54)), ny = round2(clampd(p.y + dy, -36, 36));
-      p.vx = (nx - p.x) * kPlayerDecay;
-      p.vy = (ny - p.y) * kPlayerDecay;
-      if (std::fabs(nx - p.x) + std::fabs(ny - p.y) > 0.02)
-        p.body = std::round(std::atan2(ny - p.y, nx - p.x) * 180.0 / kPi);
+      if (in_play && u > 0) {
+        double r = rng.uniform(0, kPlayerRand * u), th = rng.uniform(-kPi, kPi);
+        ux += r * std::cos(th);
+        uy += r * std::sin(th);
+      }
+      // The field's margins stop him: a shorter step.
+      double nx = clampd(p.x + ux, -54, 54), ny = clampd(p.y + uy, -36, 36);
+      ux = nx - p.x;
+      uy = ny - p.y;
+      step_x[s][n] = ux;
+      step_y[s][n] = uy;
+      moved_x[s][n] = nx;
+      moved_y[s][n] = ny;
+      p.vx = ux * b.decay;
+      p.vy = uy * b.decay;
+      if (std::fabs(ux) + std::fabs(uy) > 0.02) p.body = std::round(std::atan2(uy, ux) * 180.0 / kPi);
       p.x = nx;
       p.y = ny;
       double to_ball = std::atan2(ball.y - p.y, ball.x - p.x) * 180.0 / kPi;
@@ -595,7 +721,10 @@ inline void Match::step() {
           // The keeper moves inside his area with the ball.
           Mover& k = pl[sp_side][1];
           k.x = round2(fx(sp_side, -46.0));
-          k.y = round2(rng.sign() * 7.0);
+          // Each time to the other side of his area: his kicks come from two places.
+          double y = keeper_y[sp_side] != 0 ? -keeper_y[sp_side] : rng.sign() * 7.0;
+          keeper_y[sp_side] = y;
+          k.y = round2(y);
           rest_ball(k.x + attack_dir(sp_side) * 0.6, k.y);
         }
         if (phase_tick < phase_len) break;
@@ -621,7 +750,11 @@ inline void Match::step() {
         }
         break;
       case PH_Hold:
-        if (++phase_tick >= phase_len) decide();
+        // He kicks once the ball is within his reach; a shot once it lies
+        // at his feet (none of the others nearer to where it goes).
+        if (++phase_tick >= phase_len && reaches(holder_side, holder_num) &&
+            (!shot_due() || dist(pl[holder_side][holder_num].x, pl[holder_side][holder_num].y, ball.x, ball.y) <= 0.6))
+          decide();
         break;
       case PH_Flight:
         flight_step();

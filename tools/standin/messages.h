@@ -206,14 +206,15 @@ inline void format_sight(const Match& m, const Teams& teams, double version, Tex
         t.add(" ((p \"%s\" %d%s) ", teams.name[s], n, goalie);
       else
         t.add(" ((player %s %d%s) ", teams.name[s], n, goalie);
-      t.num(p.x, 2);
+      // As the server prints a double: what the coach infers types from.
+      t.g(p.x);
       t.add(" ");
-      t.num(p.y, 2);
+      t.g(p.y);
       if (today) {
         t.add(" ");
-        t.num(p.vx, 3);
+        t.g(p.vx);
         t.add(" ");
-        t.num(p.vy, 3);
+        t.g(p.vy);
       }
       t.add(" ");
       t.num(p.body, 0);

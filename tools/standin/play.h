@@ -81,7 +81,29 @@ inline void Match::kick(int side, int num, double tx, double ty, double speed, i
     mode = PM_PlayOn;
     say_referee("play_on");
   }
-  flight_step();
+  flight_step(true);
+}
+
+// How far the player runs in the given cycles from a standstill, at most
+// 1 m a cycle (a receiver's pace), dashing as his type allows; a tenth
+// less for the noise and his turn.
+inline double Match::run_reach(int side, int n, int ticks) const {
+  const Body& b = body[side][n];
+  double top = b.speed_max < 1.0 ? b.speed_max : 1.0, v = 0, run = 0;
+  for (int k = 0; k < ticks; k++) {
+    double w;
+    if (own_pace) {
+      w = v + b.accel < top ? v + b.accel : top;
+      v = w * b.decay;
+    } else {  // as move_players lets every type run
+      double wy = 0;
+      w = top;
+      every_type_step(v, 0, &w, &wy);
+      v = w;
+    }
+    run += w;
+  }
+  return 0.9 * run;
 }
 
 // A pass that arrives at (ax, ay) at about 1.8 m per cycle, where the
@@ -97,7 +119,7 @@ inline void Match::pass_to(int side, int num, int rside, int rnum, double ax, do
     speed = clampd(d * (1 - ball_decay) + 1.8, 1.8, 2.7);
     int ticks = 0;
     for (double run = 0, v = speed; run < d && ticks < 200; ticks++, v *= ball_decay) run += v;
-    double reach = 0.9 * ticks, away = dist(r.x, r.y, ax, ay);
+    double reach = run_reach(rside, rnum, ticks), away = dist(r.x, r.y, ax, ay);
     if (away <= reach) break;
     ax = r.x + (ax - r.x) * reach / away;
     ay = r.y + (ay - r.y) * reach / away;
@@ -172,6 +194,18 @@ inline Beat* Match::due_beat() {
   if (next_beat >= nbeats) return nullptr;
   Beat* b = &beats[next_beat];
   return time >= b->start ? b : nullptr;
+}
+
+// The holder's next kick is a shot: a shot's beat is due, his team's,
+// and he stands where he shoots from.
+inline bool Match::shot_due() {
+  Beat* b = due_beat();
+  if (!b || (b->side >= 0 && holder_side != b->side)) return false;
+  if (b->kind != BK_KeeperCatch && b->kind != BK_CatchFault && b->kind != BK_Goal && b->kind != BK_GoalKick &&
+      b->kind != BK_Corner)
+    return false;
+  const Mover& h = pl[holder_side][holder_num];
+  return fx(holder_side, h.x) >= shot_from && std::fabs(h.y) <= 12;
 }
 
 // The player with the ball acts: the story's next beat when it is due,
@@ -262,7 +296,8 @@ inline void Match::decide() {
       }
       return;
     default:
-      if (hx >= shot_from) {
+      // A shot from the middle: one who has the ball out wide passes in first.
+      if (hx >= shot_from && std::fabs(pl[s][h].y) <= 12) {
         next_beat++;
         shoot(b->kind);
         return;
@@ -327,9 +362,9 @@ inline void Match::shoot(int kind) {
       double bx = ball.x, by = ball.y;
       double t = (dir * 44 - bx) / (gx - bx);
       actor_side = d;
-      actor_num = on_field(d, rng.below(2) ? 2 : 4);
       actor_x = dir * 44;
       actor_y = by + t * (ty - by);
+      actor_num = nearest_field_player(d, actor_x, actor_y);
       kick(s, h, gx, ty, 2.3, FL_ShotDeflect);
     }
   }
@@ -502,9 +537,42 @@ inline void Match::ball_out() {
   begin_set_piece(SP_GoalKick, dside, 1, kGoalKickTicks);
 }
 
-// One step of the ball in flight: it moves, decays, and may leave the
-// field or meet a player.
-inline void Match::flight_step() {
+// One step of the ball in flight: the player it is meant for takes it
+// when it is within his reach (not in the step of the kick), else it
+// moves, decays, and may leave the field or stop.
+inline void Match::flight_step(bool kicked_now) {
+  int s = last_touch;
+  bool pass = flight == FL_Pass || flight == FL_Foul || flight == FL_BackPass;
+  if (!kicked_now && pass && recv_num && reaches(recv_side, recv_num)) {
+    // The receiver stops the ball at his feet: a kick.
+    Mover& r = pl[recv_side][recv_num];
+    r.kicked = true;
+    ball.vx = ball.vy = 0;
+    last_touch = recv_side;
+    phase_tick++;
+    if (flight == FL_Foul)
+      foul(recv_side, recv_num);
+    else if (flight == FL_BackPass)
+      back_pass_caught(recv_side);
+    else
+      begin_hold(recv_side, recv_num);
+    return;
+  }
+  if (!kicked_now && flight == FL_ShotDeflect && actor_num && reaches(actor_side, actor_num)) {
+    // The defender turns the shot out over his goal line.
+    Mover& dp = pl[actor_side][actor_num];
+    dp.kicked = true;
+    last_touch = actor_side;
+    double sy = ball.y >= 0 ? 1.0 : -1.0;
+    double tx = fx(s, 53.5), ty = sy * 20;
+    double d = dist(ball.x, ball.y, tx, ty);
+    double v = shot_speed(d, 2.2);
+    ball.vx = (tx - ball.x) / d * v;
+    ball.vy = (ty - ball.y) / d * v;
+    flight = FL_Out;
+    actor_num = 0;
+    s = last_touch;
+  }
   double speed = std::sqrt(ball.vx * ball.vx + ball.vy * ball.vy);
   ball.x += ball.vx;
   ball.y += ball.vy;
@@ -516,37 +584,29 @@ inline void Match::flight_step() {
     ball_out();
     return;
   }
-  int s = last_touch;
+  if (flight == FL_ShotDeflect && fx(s, ball.x) >= 48.3) {
+    // The defender did not get there: the goalkeeper turns it round the
+    // post for the corner (the play stops in this very step).
+    int d = 1 - s;
+    Mover& k = pl[d][1];
+    k.x = round2(fx(s, 49.5));
+    k.y = round2(clampd(ball.y, -kGoalHalfWidth, kGoalHalfWidth));
+    k.kicked = true;
+    last_touch = d;
+    ball.x = fx(s, kHalfLength + 0.2);
+    ball.y = (ball.y >= 0 ? 1.0 : -1.0) * (kGoalHalfWidth + 0.5);
+    ball_out();
+    return;
+  }
   switch (flight) {
-    case FL_Pass:
     case FL_Offside:
-    case FL_Foul:
-    case FL_BackPass:
       if (flight_done < flight_dist - 0.3 && speed > 0.05) return;
-      if (flight == FL_Offside) {
-        rest_ball(ball.x, ball.y);
-        say_referee("offside_%c", side_letter(recv_side), 0);
-        mode = PM_OffsideL + recv_side;
+      rest_ball(ball.x, ball.y);
+      say_referee("offside_%c", side_letter(recv_side), 0);
+      mode = PM_OffsideL + recv_side;
+      {
         int o = 1 - recv_side;
         begin_set_piece(SP_FreeKick, o, nearest_field_player(o, ball.x, ball.y), 5);
-        return;
-      }
-      {
-        // The receiver stops the ball at his feet.
-        Mover& r = pl[recv_side][recv_num];
-        double ux = speed > 1e-9 ? ball.vx / (speed * ball_decay) : 0;
-        double uy = speed > 1e-9 ? ball.vy / (speed * ball_decay) : 0;
-        r.x = round2(ball.x - ux * 0.4);
-        r.y = round2(ball.y - uy * 0.4);
-        r.kicked = true;
-        ball.vx = ball.vy = 0;
-        last_touch = recv_side;
-        if (flight == FL_Foul)
-          foul(recv_side, recv_num);
-        else if (flight == FL_BackPass)
-          back_pass_caught(recv_side);
-        else
-          begin_hold(recv_side, recv_num);
       }
       return;
     case FL_ShotCatch:
@@ -561,28 +621,13 @@ inline void Match::flight_step() {
           catch_fault(actor_side);
       }
       return;
-    case FL_ShotDeflect:
-      if (fx(s, ball.x) >= 43.5) {
-        Mover& dp = pl[actor_side][actor_num];
-        dp.x = round2(ball.x + attack_dir(s) * 0.3);
-        dp.y = round2(ball.y);
-        dp.kicked = true;
-        last_touch = actor_side;
-        double sy = ball.y >= 0 ? 1.0 : -1.0;
-        double tx = fx(s, 53.5), ty = sy * 20;
-        double d = dist(ball.x, ball.y, tx, ty);
-        double v = shot_speed(d, 2.2);
-        ball.vx = (tx - ball.x) / d * v;
-        ball.vy = (ty - ball.y) / d * v;
-        flight = FL_Out;
-        actor_num = 0;
-      }
-      return;
     default:
-      if (speed < 0.05) {  // stopped in the field: the nearest player takes it
+      if (ball.vx * ball.vx + ball.vy * ball.vy < 0.05 * 0.05) {
+        // Stopped in the field: the nearest player takes it.
         int o = 1 - s;
         int a = nearest_field_player(s, ball.x, ball.y);
         int b = nearest_field_player(o, ball.x, ball.y);
+        actor_num = 0;
         if (dist(pl[o][b].x, pl[o][b].y, ball.x, ball.y) < dist(pl[s][a].x, pl[s][a].y, ball.x, ball.y))
           begin_hold(o, b);
         else
