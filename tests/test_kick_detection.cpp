@@ -151,10 +151,8 @@ Figures Measure(const std::string& original, bool keep_state) {
 
 const char* const kFixtures[] = {"v3.rcg", "v4.rcg", "v5.rcg", "v6.rcg", "v6.rcg.gz", "json.rcg"};
 
-// The stand-in's match of the report's test, coached live, in version 6.
-// Its counters are the script's kicks, but the ball of a stopping kick
-// stops a cycle after the counter grows (the server shows both in one
-// cycle): positions alone are not scored against it.
+// The stand-in's match of the report's test, coached live, in version 6:
+// its counters are the script's kicks.
 std::string StandinLog() {
   static std::string log;
   if (!log.empty()) return log;
@@ -173,7 +171,7 @@ void MeasureAll(bool keep_state, double target) {
          " precision | recall | kicker's team right |\n");
   std::vector<std::string> logs;
   for (const char* name : kFixtures) logs.push_back(std::string(FIXTURES_DIR) + "/logs/" + name);
-  if (keep_state) logs.push_back(StandinLog());
+  logs.push_back(StandinLog());
   for (const std::string& path : logs) {
     std::string name = path.substr(path.rfind('/') + 1);
     Figures f = Measure(path, keep_state);
