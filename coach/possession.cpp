@@ -226,17 +226,26 @@ static const float KICKABLE_AREA = 0.3f + 0.8f + 0.085f;
 // than this: the kickable area of the default type.
 static const float SURE_KICKABLE_AREA = 0.3f + 0.6f + 0.085f;
 
+// A player's kickable area by his type, where the log gave the type and
+// its numbers; 0 when unknown.
+static float kickable_area(const CoachInfo* coach, TeamSide side, int number) {
+  int type = number > 0 && number < ANALYSIS_PLAYERS ? coach->analysis.types[side][number] : -1;
+  if (type < 0 || type >= NUM_PLAYER_TYPES) return 0;
+  // The type's numbers in their positional order: player_size, then kickable_margin.
+  float size = coach->player_types[type][5], margin = coach->player_types[type][6];
+  return size > 0 && margin > 0 ? size + margin + coach->ball_size : 0;
+}
+
 // The players who could have kicked the ball the cycle before: within
-// reach of where it was. The kicker is the nearest of them; reach[] has a
-// bit (1 << number) for each player of each team who could, since
-// team-mates at the ball often kick in the same cycle. FALSE when nobody
-// could.
+// reach of where it was (his type's kickable area, else the largest of any
+// type). The kicker is the nearest of them; reach[] has a bit (1 <<
+// number) for each player of each team who could (within the default
+// type's area when his type is unknown), since team-mates at the ball often
+// kick in the same cycle. FALSE when nobody could.
 static bool kickers_in_reach(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
   reach[0] = reach[1] = 0;
   CycleInfo* c1 = coach->GetBackInfo(1);
   if (c1 == nullptr) return false;
-  float limit = KickReach(KICKABLE_AREA, coach->position_step);
-  float sure = KickReach(SURE_KICKABLE_AREA, coach->position_step);
   float best[2] = {FLT_MAX, FLT_MAX};
   int nearest[2] = {0, 0};
   for (int s = 0; s < 2; s++) {
@@ -244,6 +253,9 @@ static bool kickers_in_reach(CoachInfo* coach, TeamSide* side, int* number, unsi
       PlayerInfo* p = c1->GetPlayer((TeamSide)s, n);
       if (p == nullptr || p->side == TS_None) continue;
       float d = p->pos.dist(c1->ball.pos);
+      float area = kickable_area(coach, (TeamSide)s, n);
+      float limit = KickReach(area > 0 ? area : KICKABLE_AREA, coach->position_step);
+      float sure = area > 0 ? limit : KickReach(SURE_KICKABLE_AREA, coach->position_step);
       if (d > limit) continue;
       if (d <= sure) reach[s] |= 1u << n;
       if (d >= best[s]) continue;
