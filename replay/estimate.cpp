@@ -76,8 +76,9 @@ float MedianDecay(const Estimator& e) {
   return 0;
 }
 
-// Enough free rolls for the median to stand.
-const int kMinSamples = 50;
+// Enough free rolls for the median to stand (a 300-cycle game has about
+// 40, a 1200-cycle one about 240).
+const int kMinSamples = 20;
 
 LogInput input;  // large: not on the stack
 Estimator estimator;

@@ -453,6 +453,8 @@ void write_teams(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   share_cell(out, f[0].possession + f[1].possession > 0 ? f[1].possession_share : -1);
   fputs("</tr>\n", out);
   pair_row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", f[0].kicks, f[1].kicks);
+  // Kicks both teams could have made are each team's: the count says how many.
+  if (!a.kick_truth) pair_row(out, "of them, kicks either team could have made", a.either_kicks, a.either_kicks);
   pair_row(out, "passes", f[0].passes, f[1].passes);
   pair_row(out, "balls lost", f[0].lost, f[1].lost);
   pair_row(out, "shots at the goal it attacks", f[0].shots, f[1].shots);

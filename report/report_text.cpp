@@ -64,6 +64,11 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   snprintf(left, sizeof left, "%d", f[0].kicks);
   snprintf(right, sizeof right, "%d", f[1].kicks);
   row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", left, right);
+  if (!a.kick_truth) {
+    // Kicks both teams could have made are counted for each.
+    snprintf(left, sizeof left, "%d", a.either_kicks);
+    row(out, "  of them, either team's", left, left);
+  }
   snprintf(left, sizeof left, "%d / %d", f[0].passes, f[0].lost);
   snprintf(right, sizeof right, "%d / %d", f[1].passes, f[1].lost);
   row(out, "passes / balls lost", left, right);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "coach/kickdetect.h"
 #include "core/core.h"
+#include "helpers/log_to_v2.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
 #include "replay/logfile.h"
@@ -170,6 +173,28 @@ TEST(LogFacts, Version2SubstitutionsAndTypes) {
   // (change_player_type r 2 12) before the kick-off.
   EXPECT_EQ(int64_t(v2.report["players"]["right"].at(1)["type"]), 12);
   EXPECT_EQ(int64_t(v2.report["players"]["right"].at(0)["type"]), 0);
+}
+
+// A version 2 log whose states mark no kick: kicks come from the
+// positions, and those both teams could have made are counted.
+TEST(LogFacts, KicksFromPositionsSayWhichEitherTeamCouldHaveMade) {
+  std::string folder = TestFilePath("facts_positions");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string log = folder + "/positions.rcg";
+  ASSERT_TRUE(WriteLogAsV2(std::string(FIXTURES_DIR) + "/logs/v3.rcg", log, false));
+  ChildProcess coach({COACH_BIN, "-analyze_log", "on", "-log_fn", log, "-output_directory", folder},
+                     folder + ".out", folder + ".err");
+  ASSERT_TRUE(coach.Wait(30000));
+  simdjson::dom::parser parser;
+  simdjson::dom::element report = parser.load(folder + "/positions.json");
+  EXPECT_EQ(std::string_view(report["kicks_from"]), "detection");
+  int64_t either = int64_t(report["kicks_either"]);
+  EXPECT_GE(either, 0);
+  EXPECT_LE(either, int64_t(report["teams"]["left"]["kicks"]));
+  std::string out = ReadFile(folder + ".out");
+  EXPECT_NE(out.find("    of them, either team's   " + std::to_string(either)), std::string::npos) << out;
+  EXPECT_EQ(std::string_view(report["parameter_sources"]["ball_decay"]), "estimated");
+  EXPECT_NEAR(double(report["parameters"]["ball_decay"]), 0.94, 0.01);
 }
 
 }  // namespace
