@@ -113,8 +113,9 @@ void PrepareReplay(const char* path, CoachInfo* coach) {
     }
     // The first half ends at half_time; a game without one ends at
     // time_over after its normal halves.
-    int half = estimator.half_end > 0 ? estimator.half_end
-               : estimator.time_over > 0 ? estimator.time_over / (coach->nr_normal_halfs > 0 ? coach->nr_normal_halfs : 2)
+    int halves = coach->nr_normal_halfs > 0 ? coach->nr_normal_halfs : 2;
+    int half = estimator.half_end > 0    ? estimator.half_end
+               : estimator.time_over > 0 ? estimator.time_over / halves
                                          : 0;
     if (strcmp(table[k].name, "half_time") == 0 && half > 0) {
       values.value[k] = half;

@@ -769,7 +769,8 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   fprintf(out, "; cycles %d to %d, %d in play.</p>\n", a.first_time, a.last_time, coach.play_on_count);
   char ending[80];
   LogEndingText(source, ending, sizeof ending);
-  if (ending[0] != '\0') fprintf(out, "<p class=\"note\"><b>The log is %s</b>: the figures are of what was read.</p>\n", ending);
+  if (ending[0] != '\0')
+    fprintf(out, "<p class=\"note\"><b>The log is %s</b>: the figures are of what was read.</p>\n", ending);
 
   write_teams(out, coach, f);
   write_shot_table(out, coach, f);

@@ -79,7 +79,8 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   write_goalkeeper(out, coach);
   char sources[640];
   ParameterSourcesLine(coach, sources, sizeof sources);
-  fprintf(out, "  parameters: %s\n", sources[0] ? sources : source.path[0] ? "all from the log" : "all from the server");
+  const char* all = source.path[0] ? "all from the log" : "all from the server";
+  fprintf(out, "  parameters: %s\n", sources[0] ? sources : all);
   if (a.kick_truth) {
     char text[3][64];
     for (int s = 0; s < 3; s++) share_text(a.detection[s], text[s], sizeof text[s]);

@@ -174,7 +174,8 @@ TEST(BatchNames, LogsOfTheSameNameGetReportsOfTheirOwn) {
   EXPECT_EQ(run.status, 0);
   // One line says which log's report took another name.
   ASSERT_EQ(run.err.size(), 1u) << Joined(run.err);
-  EXPECT_EQ(run.err[0], "The report of " + packed + " is named game-2: game is taken by an earlier log or the batch's page");
+  EXPECT_EQ(run.err[0],
+            "The report of " + packed + " is named game-2: game is taken by an earlier log or the batch's page");
   std::vector<std::map<std::string, std::string>> rows = ReadSummary(reports);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["json"], "game.json");

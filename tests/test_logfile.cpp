@@ -322,7 +322,8 @@ TEST(LogReplayModes, BadModeEndsVersionTwo) {
 TEST(LogReplayModes, BadModeInVersionOneIsSkipped) {
   std::string bad = BigEndian16(-3);
   bad.resize(2052, '\0');
-  EXPECT_EQ(Replay(ShowRecord(Frame(1), 1) + bad + ShowRecord(Frame(2), 1)), Report("A record of unknown mode -3, skipped, at byte 2052 of the log"));
+  EXPECT_EQ(Replay(ShowRecord(Frame(1), 1) + bad + ShowRecord(Frame(2), 1)),
+            Report("A record of unknown mode -3, skipped, at byte 2052 of the log"));
   EXPECT_EQ(Mem->cycles_begun, 2);
 }
 

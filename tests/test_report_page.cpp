@@ -266,8 +266,8 @@ TEST_P(ReportPage, FixtureInChromium) {
     colour[c] = std::string_view(report["teams"][c == 0 ? "left" : "right"]["colour"]) == "#2b6cd4" ? 0 : 1;
   for (simdjson::dom::element s : report["shots"]["list"].get_array()) {
     std::string_view side = s["side"].is_null() ? "" : std::string_view(s["side"]);
-    shots.push_back({colour[side == "left" ? 0 : side == "right" ? 1 : 2], double(s["x"]), double(s["y"]), double(s["vx"]),
-                     double(s["vy"]), bool(s["scored"])});
+    shots.push_back({colour[side == "left" ? 0 : side == "right" ? 1 : 2], double(s["x"]), double(s["y"]),
+                     double(s["vx"]), double(s["vy"]), bool(s["scored"])});
     scored += shots.back().scored;
   }
   if (fixture.shots >= 0) {
