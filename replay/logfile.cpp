@@ -327,6 +327,14 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   PrepareReplay(coach->log_fn, coach);
   int status = ReadLogRecords(&in, format, ReplaySink(coach));
   ReportSource source = {coach->log_fn, nullptr};
+  // A damaged record of a compressed log may be damaged compressed data
+  // that only the checksum at the stream's end shows: it is read to there.
+  if (status == ES_BadLog && in.gzip && !in.failed) {
+    while (!in.at_end) {
+      ConsumeLog(&in, in.length);
+      RefillLog(&in, LOG_WINDOW);
+    }
+  }
   if (in.failed) {
     if (in.gzip) {
       ReportDamagedPacked(in);
