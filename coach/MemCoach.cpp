@@ -1,6 +1,7 @@
 #include "coach/MemCoach.h"
 
 #include <climits>
+#include <cstring>
 
 // The goal posts and the kick threshold follow the goal width, the ball's
 // decay and its noise.
@@ -22,6 +23,8 @@ Bool CoachInfo::InitializeAll() {
 }
 
 Bool CoachInfo::Initialize() {
+  memset(param_source, PS_OPTIONS_SOURCE, sizeof param_source);
+  position_step = 0;
   num_player_types = 0;
   types_assigned = FALSE;
   shot_left_pending = FALSE;

@@ -10,6 +10,11 @@
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
+// Slots of one kind of server parameters.
+#define COACH_PARAM_SLOTS 16
+// A source no message set: the options (ParamSource PS_Options).
+#define PS_OPTIONS_SOURCE 0
+
 #define NUM_REGIONS 39
 #define NUM_PLAYER_TYPES 18
 #define PLAYER_TYPE_VALUES 11
@@ -91,6 +96,9 @@ public:
   Vector right_goal_post_lo;
   Vector right_goal_post_hi;
   float kick_threshold;
+  // The world's positions are rounded to this (metres) and its velocities
+  // worked out from them; 0 when velocities are given.
+  float position_step;
   int play_on_count;
   int spare_count;
   int their_possession_count;
@@ -127,6 +135,9 @@ public:
   int pt_max;             // times a team may use one player type
   int player_type_count;  // player types the server announces
   int nr_normal_halfs;
+  // Where each server (PK_Server) and player (PK_Player) parameter came
+  // from, a ParamSource, by its slot in the parameters' table.
+  unsigned char param_source[2][COACH_PARAM_SLOTS];
   char mode_known;        // the play mode in force is known
   char kicked_off;        // the first kick-off has happened
   // Each own player's type as the server confirmed or announced it.
@@ -252,7 +263,9 @@ public:
   // Once per cycle, after the statistics: kicks, passes, play modes.
   void Analyze_Cycle();
   // The cycle's kick as the coach's detection saw it (play_on only).
-  void NoteDetectedKick(bool kicked, TeamSide side, int number);
+  // reach: per team, a bit (1 << number) for each player who could have
+  // kicked; null when only the kicker is known.
+  void NoteDetectedKick(bool kicked, TeamSide side, int number, const unsigned* reach);
   void NoteShot(TeamSide goal, TeamSide side, int number, const BallInfo& ball);
   void NoteShotScored(TeamSide goal);
   // A side's score as the referee or the log tells it.

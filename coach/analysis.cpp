@@ -83,12 +83,14 @@ bool CoachInfo::LogKicker(TeamSide* side, int* number) {
   return *side != TS_None;
 }
 
-void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number) {
+void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number, const unsigned* reach) {
   GameAnalysis& a = analysis;
   if (!a.kick_truth) {
     if (kicked && valid_side(side) && valid_player(number)) {
       a.cycle_kicker_side = side;
       a.cycle_kicker = number;
+      for (int s = 0; s < 2; s++) a.cycle_reach[s] = reach != nullptr ? reach[s] : 0;
+      a.cycle_reach[side] |= 1u << number;
     }
     return;
   }
@@ -97,7 +99,9 @@ void CoachInfo::NoteDetectedKick(bool kicked, TeamSide side, int number) {
   for (int s = 0; s < 2; s++)
     for (int n = 1; n < ANALYSIS_PLAYERS; n++) counted[s] = counted[s] || a.frame_kicks[s][n] > 0;
   for (int s = 0; s < 2; s++) {
-    bool detected = kicked && side == (TeamSide)s;
+    // Each team the detection gave the kick to: the kicker's, and one
+    // with a player within reach too.
+    bool detected = kicked && (side == (TeamSide)s || (reach != nullptr && reach[s] != 0));
     a.detection[s].counted += counted[s];
     a.detection[s].detected += detected;
     a.detection[s].matched += detected && counted[s];
@@ -145,8 +149,12 @@ void CoachInfo::Analyze_Cycle() {
       for (int n = 1; n < ANALYSIS_PLAYERS; n++) a.kicks[s][n] += a.frame_kicks[s][n];
     LogKicker(&a.cycle_kicker_side, &a.cycle_kicker);
   } else if (valid_side(a.cycle_kicker_side)) {
-    a.kicks[a.cycle_kicker_side][a.cycle_kicker]++;
+    // Each player who could have kicked is given the kick.
+    for (int s = 0; s < 2; s++)
+      for (int n = 1; n < ANALYSIS_PLAYERS; n++) a.kicks[s][n] += (a.cycle_reach[s] >> n) & 1u;
+    if (a.cycle_reach[0] != 0 && a.cycle_reach[1] != 0) a.either_kicks++;
   }
   if (valid_side(a.cycle_kicker_side)) follow_kick(a, a.cycle_kicker_side, a.cycle_kicker);
   a.cycle_kicker_side = TS_None;
+  a.cycle_reach[0] = a.cycle_reach[1] = 0;
 }

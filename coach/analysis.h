@@ -58,6 +58,9 @@ struct GameAnalysis {
   // The log says who kicked (the server's kick counters): kicks and
   // possession come from it, and the detection is scored against it.
   char kick_truth;
+  // The players' states in the log mark their kicks (versions 1 and 2 of
+  // today's server), found in a pass before the replay.
+  char kicks_in_state;
   int frames;  // cycles analysed
   int first_time;
   int last_time;
@@ -86,6 +89,11 @@ struct GameAnalysis {
   // still to be followed by a next one in the same play.
   TeamSide cycle_kicker_side;
   int cycle_kicker;
+  // Per team, the players who could have kicked in the cycle (1 << number).
+  unsigned cycle_reach[2];
+  // Kicks the detection found that players of both teams could have made;
+  // each of them is given one.
+  int either_kicks;
   TeamSide last_kicker_side;
   int last_kicker;
 

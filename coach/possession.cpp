@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "coach/MemCoach.h"
+#include "coach/kickdetect.h"
 
 // A player closer than this to the ball is on the ball.
 static const float ON_BALL_DISTANCE = 1.5f;
@@ -218,19 +219,90 @@ static bool ball_kicked(const CoachInfo* coach, const BallInfo* ball, const Cycl
   return deviation > coach->kick_threshold * reference;
 }
 
+// The farthest from the ball that any player type kicks it: the largest
+// body, kickable margin and the ball.
+static const float KICKABLE_AREA = 0.3f + 0.8f + 0.085f;
+// Team-mates of the nearest are taken to have kicked too only when nearer
+// than this: the kickable area of the default type.
+static const float SURE_KICKABLE_AREA = 0.3f + 0.6f + 0.085f;
+
+// A player's kickable area by his type, where the log gave the type and
+// its numbers; 0 when unknown.
+static float kickable_area(const CoachInfo* coach, TeamSide side, int number) {
+  int type = number > 0 && number < ANALYSIS_PLAYERS ? coach->analysis.types[side][number] : -1;
+  if (type < 0 || type >= NUM_PLAYER_TYPES) return 0;
+  // The type's numbers in their positional order: player_size, then kickable_margin.
+  float size = coach->player_types[type][5], margin = coach->player_types[type][6];
+  return size > 0 && margin > 0 ? size + margin + coach->ball_size : 0;
+}
+
+// The players who could have kicked the ball the cycle before: within
+// reach of where it was (his type's kickable area, else the largest of any
+// type). The kicker is the nearest of them; reach[] has a bit (1 <<
+// number) for each player of each team who could (within the default
+// type's area when his type is unknown), since team-mates at the ball often
+// kick in the same cycle. FALSE when nobody could.
+static bool kickers_in_reach(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
+  reach[0] = reach[1] = 0;
+  CycleInfo* c1 = coach->GetBackInfo(1);
+  if (c1 == nullptr) return false;
+  float best[2] = {FLT_MAX, FLT_MAX};
+  int nearest[2] = {0, 0};
+  for (int s = 0; s < 2; s++) {
+    for (int n = 1; n <= coach->team_size; n++) {
+      PlayerInfo* p = c1->GetPlayer((TeamSide)s, n);
+      if (p == nullptr || p->side == TS_None) continue;
+      float d = p->pos.dist(c1->ball.pos);
+      float area = kickable_area(coach, (TeamSide)s, n);
+      float limit = KickReach(area > 0 ? area : KICKABLE_AREA, coach->position_step);
+      float sure = area > 0 ? limit : KickReach(SURE_KICKABLE_AREA, coach->position_step);
+      if (d > limit) continue;
+      if (d <= sure) reach[s] |= 1u << n;
+      if (d >= best[s]) continue;
+      best[s] = d;
+      nearest[s] = n;
+    }
+  }
+  if (nearest[0] == 0 && nearest[1] == 0) return false;
+  for (int t = 0; t < 2; t++) reach[t] |= nearest[t] != 0 ? 1u << nearest[t] : 0u;
+  int s = best[TS_Left] <= best[TS_Right] ? TS_Left : TS_Right;
+  *side = (TeamSide)s;
+  *number = nearest[s];
+  return true;
+}
+
+// From the ball's positions alone: a change of its travel that only a kick
+// explains, with a player who could have made it.
+static bool kicked_from_positions(CoachInfo* coach, TeamSide* side, int* number, unsigned reach[2]) {
+  reach[0] = reach[1] = 0;
+  CycleInfo* c1 = coach->GetBackInfo(1);
+  CycleInfo* c2 = coach->GetBackInfo(2);
+  if (c1 == nullptr) return false;
+  // Before play_on the referee held the ball still.
+  bool rolling = c2 != nullptr && c1->play_mode == PM_Play_On;
+  BallTrack track = {{rolling ? c2->ball.pos : c1->ball.pos, c1->ball.pos, coach->GetBall()->pos}};
+  BallModel model = {coach->ball_decay, coach->ball_rand, coach->position_step};
+  if (!BallTravelChanged(track, model)) return false;
+  return kickers_in_reach(coach, side, number, reach);
+}
+
 // Where the log tells who kicked, the kick and its side are the log's; the
 // coach's own detection is scored against it.
 static void analyze_play_on(CoachInfo* coach) {
   BallInfo* ball = coach->GetBall();
-  bool kicked = ball_kicked(coach, ball, coach->GetBackInfo(1));
   int number = 0;
   TeamSide side = TS_None;
-  if (kicked) {
+  unsigned reach[2] = {0, 0};
+  bool kicked = coach->position_step > 0 ? kicked_from_positions(coach, &side, &number, reach)
+                                         : ball_kicked(coach, ball, coach->GetBackInfo(1));
+  if (kicked && coach->position_step <= 0 && !kickers_in_reach(coach, &side, &number, reach)) {
+    // Nobody within reach (a bounce, or a player the world lacks): the
+    // nearest player is taken.
     float distance;
     coach->GetClosestPlayerToPoint(ball->pos, 1, &number, &side, &distance);
     if (number == 0) side = TS_None;
   }
-  coach->NoteDetectedKick(kicked, side, number);
+  coach->NoteDetectedKick(kicked, side, number, reach);
   if (coach->analysis.kick_truth) kicked = coach->LogKicker(&side, &number);
   if (kicked) {
     if (side != TS_None) coach->team_with_ball = side;

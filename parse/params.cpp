@@ -124,14 +124,16 @@ bool InRange(const ServerParam& p, double value) {
 
 // Sets the option named like the parameter to a value the server gave, if
 // the value lies in the parameter's range; notes it when it differs.
-void SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line, size_t size) {
+static_assert(PARAM_SLOTS <= COACH_PARAM_SLOTS, "the coach keeps a source for every slot");
+
+bool SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line, size_t size) {
   const char* name = p.name;
   if (!InRange(p, value)) {
     my_error("Server parameter %s out of range", name);
-    return;
+    return false;
   }
   const OptionEntry* e = FindOption(name);
-  if (e == nullptr) return;
+  if (e == nullptr) return false;
   char* field = reinterpret_cast<char*>(static_cast<OptionInfo*>(coach)) + e->offset;
   if (e->kind == OK_Int) {
     int* f = reinterpret_cast<int*>(field);
@@ -144,6 +146,7 @@ void SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line,
     if (v != *f) NoteDifference(line, size, name, v, *f);
     *f = v;
   }
+  return true;
 }
 
 }  // namespace
@@ -151,6 +154,7 @@ void SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line,
 void BeginParams(ParamValues* values, ParamKind kind) {
   values->kind = kind;
   values->half_time_in_cycles = false;
+  values->source = PS_Log;
   for (int k = 0; k < PARAM_SLOTS; k++) {
     values->value[k] = 0;
     values->seen[k] = false;
@@ -178,16 +182,21 @@ static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
     const ServerParam& p = table[k];
     if (!values.seen[k]) continue;
     double v = values.value[k];
+    bool taken = false;
     if (p.use == PU_Option) {
-      SetOption(coach, p, v, line, sizeof line);
+      taken = SetOption(coach, p, v, line, sizeof line);
     } else if (p.use == PU_HalfTime) {
       // The named forms give seconds, the positional one cycles.
-      SetOption(coach, p, values.half_time_in_cycles ? v : v * 1000.0 / coach->simulator_step, line, sizeof line);
+      taken = SetOption(coach, p, values.half_time_in_cycles ? v : v * 1000.0 / coach->simulator_step, line,
+                        sizeof line);
     } else if (p.use == PU_Halfs && InRange(p, v)) {
       coach->nr_normal_halfs = (int)v;
+      taken = true;
     }
+    if (taken) coach->param_source[PK_Server][k] = (unsigned char)values.source;
   }
-  if (line[0] != '\0') {
+  // Estimates are told once, with the other sources, when the replay ends.
+  if (line[0] != '\0' && values.source != PS_Estimated) {
     fprintf(stderr, "Server parameters that differ from the options: %s\n", line);
     fflush(stderr);
   }
@@ -201,6 +210,7 @@ static void ApplyPlayerParams(const ParamValues& values, CoachInfo* coach) {
     const ServerParam& p = table[k];
     double v = values.value[k];
     if (!values.seen[k] || !InRange(p, v)) continue;
+    coach->param_source[PK_Player][k] = (unsigned char)values.source;
     if (p.use == PU_TypeCount) coach->player_type_count = (int)v;
     if (p.use == PU_PtMax) coach->pt_max = (int)v;
     if (p.use == PU_SubsMax) coach->SubstitutionsAllowed((int)v);
@@ -272,3 +282,4 @@ void Parse_Server_Param(char* message, CoachInfo* coach) { ParseParams(message, 
 void Parse_Player_Param(char* message, CoachInfo* coach) { ParseParams(message, PK_Player, coach); }
 
 void Parse_Player_Type(char* message, CoachInfo* coach) { ParseParams(message, PK_Type, coach); }
+static_assert(PS_Options == PS_OPTIONS_SOURCE, "the coach begins with the options");

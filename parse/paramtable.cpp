@@ -52,3 +52,12 @@ const ServerParam* ParamsOf(ParamKind kind, int* count) {
   *count = 0;
   return kServer;
 }
+
+const char* ParamSourceName(ParamSource source) {
+  switch (source) {
+    case PS_Log: return "log";
+    case PS_Estimated: return "estimated";
+    case PS_Options: break;
+  }
+  return "options";
+}

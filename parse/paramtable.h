@@ -19,6 +19,14 @@ enum ParamUse {
   PU_TypeValue   // one of a player type's eleven numbers
 };
 
+// Where the value a report uses came from.
+enum ParamSource {
+  PS_Options,    // the coach's options (defaults, file, command line)
+  PS_Log,        // the server: the log's header or records, or its messages
+  PS_Estimated   // worked out from the game's frames
+};
+const char* ParamSourceName(ParamSource source);
+
 struct ServerParam {
   const char* name;
   ParamKind kind;

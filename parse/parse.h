@@ -45,6 +45,7 @@ void Parse_Player_Type(char* message, CoachInfo* coach);
 struct ParamValues {
   ParamKind kind;
   bool half_time_in_cycles;  // set for the positional form; seconds otherwise
+  ParamSource source;        // PS_Log unless the values were estimated
   double value[PARAM_SLOTS];
   bool seen[PARAM_SLOTS];
 };

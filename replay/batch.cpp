@@ -106,6 +106,11 @@ static void assign_names(const CoachInfo& coach, std::vector<BatchLog>& logs) {
     snprintf(log.name, sizeof log.name, "%s", base);
     for (int k = 2; taken.count(log.name) > 0; k++) snprintf(log.name, sizeof log.name, "%s-%d", base, k);
     taken.insert(log.name);
+    // Two logs would have written the same files: the line tells which.
+    if (strcmp(log.name, base) != 0) {
+      fprintf(stderr, "The report of %.900s is named %s: %s is taken by an earlier log or the batch's page\n",
+              log.path.c_str(), log.name, base);
+    }
   }
 }
 
@@ -206,6 +211,7 @@ static void rate_text(double rate, char* text, size_t size) {
 struct Tally {
   int done;
   int failed;
+  int cut;  // analysed, but cut before the game's end
   long long frames;  // of the logs analysed
 };
 
@@ -225,6 +231,7 @@ static void note_result(const BatchLog& log, bool progress, Tally* tally) {
   tally->done++;
   if (log.result.analysed) {
     tally->frames += log.result.frames;
+    tally->cut += log.result.cut ? 1 : 0;
     return;
   }
   tally->failed++;
@@ -239,8 +246,8 @@ static void closing_line(const Tally& tally, int count, double elapsed, const ch
   char rate[24];
   double seconds = elapsed > 0 ? elapsed : 1e-9;
   rate_text((double)tally.frames / seconds, rate, sizeof rate);
-  printf("Analysed %d of %d logs in %.1f s (%.1f games/s, %s frames/s); reports in %s; %d failed\n",
-         count - tally.failed, count, elapsed, (count - tally.failed) / seconds, rate, folder, tally.failed);
+  printf("Analysed %d of %d logs in %.1f s (%.1f games/s, %s frames/s); reports in %s; %d cut; %d failed\n",
+         count - tally.failed, count, elapsed, (count - tally.failed) / seconds, rate, folder, tally.cut, tally.failed);
   fflush(stdout);
 }
 
@@ -329,7 +336,7 @@ int AnalyzeLogBatch(CoachInfo* coach) {
   if (jobs > MAX_BATCH_JOBS) jobs = MAX_BATCH_JOBS;
   if (jobs > (long)logs.size()) jobs = (long)logs.size();
 
-  Tally tally = {0, 0, 0};
+  Tally tally = {0, 0, 0, 0};
   run_workers(coach, logs, folder, (int)jobs, &tally);
   bool written = WriteBatchSummary(folder, logs.data(), (int)logs.size());
   written = WriteBatchIndex(folder, logs.data(), (int)logs.size()) && written;

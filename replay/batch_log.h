@@ -15,6 +15,8 @@
 // far smaller than PIPE_BUF, so it arrives whole or not at all.
 struct BatchResult {
   int analysed;                // TRUE: replayed to its end, report written
+  int cut;                     // TRUE: analysed, but the log ends before the game's end
+  int cut_at;                  // the last cycle read of a cut log
   char reason[BATCH_REASON];   // why not, when not
   int format;                  // LogFormat
   int compressed;              // gzip

@@ -96,13 +96,17 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   // The replay named its report by the log's path.
   char name[BATCH_NAME];
   ReportName(*coach, path, name, sizeof name);
+  // A cut log's report is of what was read; it is kept, marked cut.
+  bool read = status == ES_Ok || status == ES_CutLog;
   if (status >= ES_Signal || coach->stop_signal != 0) {
     snprintf(result->reason, sizeof result->reason, "stopped by a signal; no report");
-  } else if (status == ES_Ok && coach->analysis.frames == 0) {
+  } else if (read && coach->analysis.frames == 0) {
     snprintf(result->reason, sizeof result->reason, "no frame in the log");
-  } else if (status == ES_Ok && move_report(work, name, folder, log.name, ".json", result) &&
+  } else if (read && move_report(work, name, folder, log.name, ".json", result) &&
              move_report(work, name, folder, log.name, ".html", result)) {
     result->analysed = TRUE;
+    result->cut = status == ES_CutLog;
+    result->cut_at = coach->analysis.last_time;
     fill_figures(coach, result);
   }
   // What a failed replay left (a report of a damaged log) goes.

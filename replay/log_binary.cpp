@@ -43,7 +43,10 @@ double FixedParameter(const unsigned char* p) {
 // A message record's board, length and text; false when it is cut.
 // *fault is set when its length cannot be (reported).
 bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault, bool* go_on) {
-  if (FillLog(in, 4) < 4) return false;
+  if (FillLog(in, 4) < 4) {
+    in->cut = true;
+    return false;
+  }
   int board = BigEndian16(in->data);
   int16_t length_field;
   memcpy(&length_field, in->data + 2, 2);
@@ -51,11 +54,15 @@ bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault, bool*
   if (length < 0) {
     char text[100];
     snprintf(text, sizeof text, "logfile message length too large %d", NetShort(length_field));
-    ReportLogFault(text, in->offset + 2, 0);
+    ReportLogFault(in, text, in->offset + 2, 0);
+    in->damaged_at = in->offset + 2;
     *fault = true;
     return false;
   }
-  if (FillLog(in, 4 + (size_t)length) < 4 + (size_t)length) return false;
+  if (FillLog(in, 4 + (size_t)length) < 4 + (size_t)length) {
+    in->cut = true;
+    return false;
+  }
   // The text is handed over whole; it may hold zero bytes.
   *go_on = sink.message(sink.context, time, board, reinterpret_cast<const char*>(in->data + 4), (size_t)length);
   ConsumeLog(in, 4 + (size_t)length);
@@ -118,15 +125,22 @@ bool ReadParamRecord(const unsigned char* b, ParamKind kind, const LogSink& sink
   return SinkParams(sink, values);
 }
 
-// Version 1: every record is a whole 2052-byte record; a bad mode skips it.
+// Version 1: every record is a whole 2052-byte record, so one of an
+// unknown mode is reported with its place and skipped.
 int ReadVersion1(LogInput* in, const LogSink& sink) {
   static dispinfo_t record;
   static ReplayFrame frame;
   bool go_on = true;
   while (go_on && FillLog(in, sizeof record) >= sizeof record) {
     memcpy(&record, in->data, sizeof record);
+    long long at = in->offset;
     ConsumeLog(in, sizeof record);
     int mode = DispInfoToFrame(&record, &frame);
+    if (mode == 0) {
+      char text[100];
+      snprintf(text, sizeof text, "A record of unknown mode %d, skipped,", NetShort(record.mode));
+      ReportLogFault(in, text, at, 0);
+    }
     if (mode == SHOW_MODE) {
       go_on = sink.frame(sink.context, frame);
     } else if (mode == MSG_MODE) {
@@ -134,6 +148,7 @@ int ReadVersion1(LogInput* in, const LogSink& sink) {
       go_on = sink.message(sink.context, frame.time, NetShort(record.body.msg.board), text, strnlen(text, MAX_LOG_MESSAGE));
     }
   }
+  if (go_on && in->length > 0) in->cut = true;
   return ES_Ok;
 }
 
@@ -148,7 +163,10 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
   bool fault = false;
   bool go_on = true;
   while (go_on && !fault) {
-    if (FillLog(in, 2) < 2) break;
+    if (FillLog(in, 2) < 2) {
+      in->cut = in->length > 0;
+      break;
+    }
     long long at = in->offset;
     int tag = BigEndian16(in->data);
     ConsumeLog(in, 2);
@@ -169,12 +187,17 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
     if (body == 0) {
       char text[100];
       snprintf(text, sizeof text, "Bad mode in logfile: %d", tag);
-      ReportLogFault(text, at, 0);
+      ReportLogFault(in, text, at, 0);
+      in->damaged_at = at;
       fault = true;
       break;
     }
-    // A record cut short by the end of the log ends the replay quietly.
-    if (FillLog(in, body) < body) break;
+    // A record cut short by the end of the log ends the reading; the log
+    // is cut.
+    if (FillLog(in, body) < body) {
+      in->cut = true;
+      break;
+    }
     const unsigned char* b = in->data;
     if (format == LF_V2) {
       const unsigned char show_mode[2] = {0, SHOW_MODE};

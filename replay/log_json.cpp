@@ -287,7 +287,10 @@ int ReadJsonLog(LogInput* in, const LogSink& sink) {
       ok = ReadElement(length, &frame, sink, &go_on);
       if (!ok && Sanitize(length)) ok = ReadElement(length, &frame, sink, &go_on);
     }
-    if (!ok) ReportLogFault(cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
+    // The last line, cut short by the end of the log, is told with the cut.
+    bool last_cut = in->cut && in->length == 0;
+    if (!ok && !last_cut)
+      ReportLogFault(in, cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
     at = in->offset;
   }
   return ES_Ok;

@@ -254,7 +254,10 @@ int ReadTextLog(LogInput* in, LogFormat, const LogSink& sink) {
       go_on = ReadParamRecord(line, PK_Type, sink);
     }
     // Other records (drawings and the like) and empty lines are passed by.
-    if (!ok) ReportLogFault(cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
+    // The last line, cut short by the end of the log, is told with the cut.
+    bool last_cut = in->cut && in->length == 0;
+    if (!ok && !last_cut)
+      ReportLogFault(in, cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
     at = in->offset;
   }
   return ES_Ok;

@@ -90,10 +90,7 @@ static void FrameName(char* out, const char* stored) {
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
   int mode = NetShort(record->mode);
   if (mode == MSG_MODE) return MSG_MODE;
-  if (mode != SHOW_MODE) {
-    my_error("Bad mode in pBuf: %d", mode);
-    return 0;
-  }
+  if (mode != SHOW_MODE) return 0;
   const showinfo_t& show = record->body.show;
   // The mode byte names the server's mode of that number.
   frame->play_mode = (unsigned char)show.pmode;
@@ -109,7 +106,8 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
   ClearReplayPlayers(frame);
   for (int i = 1; i <= LOG_PLAYERS; i++) {
     const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
-    if (object.side == 0) continue;
+    // A disabled player (state 0) is not on the field.
+    if (object.side == 0 || object.enable == 0) continue;
     TeamSide side = object.side == 1 ? TS_Left : TS_Right;
     ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
     if (p == nullptr) {
@@ -119,6 +117,8 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
     BeginReplayPlayer(p, side, object.unum);
     p->pos = FramePosition(object);
     p->body = (float)object.angle;
+    // The server stores the player's state here, cut to 16 bits.
+    p->state = (uint16_t)object.enable;
   }
   return SHOW_MODE;
 }
@@ -177,13 +177,26 @@ static void DescribeStart(const unsigned char* bytes, size_t size, char* out, si
   }
 }
 
-void ReportLogFault(const char* what, long long offset, long long line) {
+void ReportLogFault(const LogInput* in, const char* what, long long offset, long long line) {
+  if (in->quiet) return;
   char text[200];
   if (line > 0) {
     snprintf(text, sizeof text, "%s at line %lld (byte %lld) of the log", what, line, offset);
   } else {
     snprintf(text, sizeof text, "%s at byte %lld of the log", what, offset);
   }
+  my_error(text);
+}
+
+// Damaged compressed data: where in the file, and how much of the log was
+// inflated before it.
+static void ReportDamagedPacked(const LogInput& in) {
+  char text[240];
+  snprintf(text, sizeof text,
+           "The compressed log is damaged at byte %lld of the file%s (%lld bytes of the log inflated before it); the "
+           "replay ends there",
+           in.damaged_at, in.checksum_failed ? ", where its checksum does not match what was inflated" : "",
+           in.offset + (long long)in.length);
   my_error(text);
 }
 
@@ -214,6 +227,20 @@ static bool ReplayFrameToMemory(void* context, const ReplayFrame& frame) {
   return !coach->shutdown;
 }
 
+bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* number, int* type) {
+  static const char kHead[] = "(change_player_type ";
+  const size_t head = sizeof kHead - 1;
+  if (length <= head || length >= 64 || memcmp(text, kHead, head) != 0) return false;
+  char copy[64];
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  char letter, close;
+  if (sscanf(copy + head, "%c %d %d%c", &letter, number, type, &close) != 4 || close != ')') return false;
+  if (letter != 'l' && letter != 'r') return false;
+  *side = letter == 'l' ? TS_Left : TS_Right;
+  return *number >= 1 && *number <= LOG_PLAYERS / 2 && *type >= 0;
+}
+
 // The referee's words, as a coach hears them (a goalkeeper's catch, cards,
 // goals), and the server's last word: the final score.
 static bool ReplayMessage(void* context, int, int, const char* text, size_t length) {
@@ -226,6 +253,12 @@ static bool ReplayMessage(void* context, int, int, const char* text, size_t leng
     memcpy(word, text + head, n);
     word[n] = '\0';
     Parse_Referee_Sound(word, coach);
+    return !coach->shutdown;
+  }
+  TeamSide side;
+  int number, type;
+  if (ParseTypeChange(text, length, &side, &number, &type)) {
+    coach->NoteType(side, number, type);
     return !coach->shutdown;
   }
   GameAnalysis& a = coach->analysis;
@@ -292,32 +325,75 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
   LogFormat format = DetectLogFormat(in.data, seen);
   if (format == LF_Unknown) {
-    char start[80], text[640];
-    DescribeStart(in.data, seen, start, sizeof start);
-    snprintf(text, sizeof text,
-             "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
-             "soccer server writes, plain or gzip-compressed",
-             coach->log_fn, start, in.gzip ? " once inflated" : "");
-    my_error(text);
+    if (in.failed && in.gzip) {
+      ReportDamagedPacked(in);
+    } else {
+      char start[80], text[640];
+      DescribeStart(in.data, seen, start, sizeof start);
+      snprintf(text, sizeof text,
+               "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
+               "soccer server writes, plain or gzip-compressed",
+               coach->log_fn, start, in.gzip ? " once inflated" : "");
+      my_error(text);
+    }
     CloseLogInput(&in);
     return ES_BadLog;
   }
+  PrepareReplay(coach->log_fn, coach);
   int status = ReadLogRecords(&in, format, ReplaySink(coach));
   if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
+  ReportSource source = {coach->log_fn, nullptr};
+  // A damaged record of a compressed log may be damaged compressed data
+  // that only the checksum at the stream's end shows: it is read to there.
+  if (status == ES_BadLog && in.gzip && !in.failed) {
+    while (!in.at_end) {
+      ConsumeLog(&in, in.length);
+      RefillLog(&in, LOG_WINDOW);
+    }
+  }
   if (in.failed) {
-    my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
+    if (in.gzip) {
+      ReportDamagedPacked(in);
+      source.damaged_at = in.damaged_at;
+      source.damaged_packed = true;
+    } else {
+      char text[120];
+      snprintf(text, sizeof text, "The log could not be read past byte %lld", in.offset + (long long)in.length);
+      my_error(text);
+      source.damaged_at = in.offset + (long long)in.length;
+    }
     status = ES_BadLog;
+  } else if (status == ES_BadLog) {
+    source.damaged_at = in.damaged_at;
   }
   bool compressed = in.gzip;
+  const GameAnalysis& a = coach->analysis;
+  // Without the server's last word, a log that ends inside a record or
+  // before time_over was cut (unless the replay was stopped).
+  bool ended = a.result_seen || (a.mode_count[PM_Time_Over] > 0 && !in.cut);
+  if (status == ES_Ok && !coach->shutdown && !ended && a.frames > 0) {
+    source.cut_at = a.last_time;
+    fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
+            in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+    fflush(stderr);
+    status = ES_CutLog;
+  }
   CloseLogInput(&in);
   // What was read is reported, also when a fault ended the reading.
-  if (coach->analysis.frames == 0) {
+  if (a.frames == 0) {
     printf("No frame in the log: no report\n");
     return status;
   }
+  char sources[640];
+  ParameterSourcesLine(*coach, sources, sizeof sources);
+  if (sources[0] != '\0') {
+    fprintf(stderr, "Parameters not in the log: %s\n", sources);
+    fflush(stderr);
+  }
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
-  ReportSource source = {coach->log_fn, kind};
-  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status == ES_Ok) status = ES_Setup;
+  source.format = kind;
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && (status == ES_Ok || status == ES_CutLog))
+    status = ES_Setup;
   return status;
 }

@@ -34,6 +34,7 @@ const char* LogFormatName(LogFormat format);
 // Bits of a player's state in the logs of version 3 and later.
 #define LOG_STATE_STANDING 0x1
 #define LOG_STATE_KICK 0x2
+#define LOG_STATE_KICK_FAULT 0x4
 #define LOG_STATE_GOALIE 0x8
 #define LOG_STATE_YELLOW 0x40000
 #define LOG_STATE_RED 0x80000
@@ -105,8 +106,8 @@ int ReadTextLog(LogInput* in, LogFormat format, const LogSink& sink);
 int ReadJsonLog(LogInput* in, const LogSink& sink);
 
 // A fault of the file at a place: reported once, with the offset in the
-// (inflated) log and, for text, the line.
-void ReportLogFault(const char* what, long long offset, long long line);
+// (inflated) log and, for text, the line; nothing when the input is quiet.
+void ReportLogFault(const LogInput* in, const char* what, long long offset, long long line);
 
 // Puts a frame into the world model as a global sight would, and runs the
 // coach's per-cycle work on it.
@@ -123,6 +124,16 @@ LogSink ReplaySink(CoachInfo* coach);
 // each side. FALSE when the text is no result of these two teams.
 bool ParseResultMessage(const char* text, size_t length, const char* left, const char* right, int score[2],
                         int penalties[2]);
+
+// Before the replay of a log without parameter records (versions 1 and
+// 2): the ball's decay and the half's length estimated from its frames go
+// to the coach, marked as estimated. Nothing for other logs.
+void PrepareReplay(const char* path, CoachInfo* coach);
+
+// A substitution as the server records it in a message record,
+// "(change_player_type l 7 3)": the side, the uniform number and the new
+// type. FALSE for any other text (the goalie form included).
+bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* number, int* type);
 
 // ---- versions 1 and 2 ----
 
@@ -168,7 +179,7 @@ struct dispinfo_t {
 // An object of a show frame with its fields in host order.
 pos_t* ConvertPosTByteOrder(const pos_t& object);
 // A record of version 1 or 2 as a frame (show) or a message: SHOW_MODE,
-// MSG_MODE, or 0 for a bad mode (reported).
+// MSG_MODE, or 0 for a bad mode (for the caller to report).
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
 
 // The whole replay of the log named by the coach's log_fn, into the coach's

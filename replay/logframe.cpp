@@ -46,6 +46,8 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
   // Without velocities in the log: the last displacement carried one cycle
   // on by the object's decay, zero for what the frame before lacks.
   CycleInfo* before = frame.velocities ? nullptr : coach->GetBackInfo(1);
+  // Versions 1 and 2 store sixteenths of a metre.
+  coach->position_step = frame.velocities ? 0.0f : 0.0625f;
   Vector ball_vel = frame.ball_vel;
   if (!frame.velocities) {
     ball_vel = before != nullptr ? (frame.ball_pos - before->ball.pos) * coach->ball_decay : Vector();
@@ -57,7 +59,10 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
   for (int s = 0; s < 2; s++) coach->NoteScore((TeamSide)s, frame.scores[s]);
   for (const ReplayPlayer& p : frame.players) {
     if (!p.present) continue;
-    coach->NoteType(p.side, p.number, p.type);
+    // Versions 1 and 2 tell no types: every player begins as the default
+    // type, and the log's messages tell each change.
+    int known = a.types[p.side][p.number];
+    coach->NoteType(p.side, p.number, p.type >= 0 || frame.velocities || known >= 0 ? p.type : 0);
     // The server counts each kick that moved the ball.
     int kicks = p.counters[LC_Kick];
     if (kicks >= 0) {
@@ -65,6 +70,11 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
       int& seen = a.kick_counter[p.side][p.number];
       if (seen >= 0 && kicks > seen) a.frame_kicks[p.side][p.number] = kicks - seen;
       seen = kicks;
+    } else if (a.kicks_in_state && (p.state & LOG_STATE_STANDING)) {
+      // Without counters (versions 1 and 2) the state tells a kick of this
+      // cycle: the kick bit without the fault bit is a kick that counted.
+      a.kick_truth = TRUE;
+      if ((p.state & (LOG_STATE_KICK | LOG_STATE_KICK_FAULT)) == LOG_STATE_KICK) a.frame_kicks[p.side][p.number] = 1;
     }
     Vector vel = p.vel;
     if (!frame.velocities) {

@@ -16,7 +16,9 @@ static void Reset(LogInput* in) {
   in->data = in->buffer;
   in->length = 0;
   in->offset = 0;
-  in->at_end = in->failed = false;
+  in->at_end = in->failed = in->cut = in->checksum_failed = in->quiet = false;
+  in->damaged_at = -1;
+  in->packed_read = 0;
 }
 
 // Starts inflating a gzip stream (its header and trailer checked).
@@ -35,6 +37,7 @@ bool OpenLogInput(LogInput* in, const char* path) {
   if (ferror(in->file)) in->failed = true;
   if (IsGzip(in->packed, n)) {
     StartInflating(in);
+    in->packed_read = (long long)n;
     in->stream.next_in = in->packed;
     in->stream.avail_in = (uint32_t)n;
   } else {
@@ -74,11 +77,13 @@ static bool MorePacked(LogInput* in) {
     in->stream.next_in = const_cast<unsigned char*>(in->memory + in->memory_read);
     in->stream.avail_in = (uint32_t)n;
     in->memory_read += n;
+    in->packed_read += (long long)n;
     return true;
   }
   size_t n = fread(in->packed, 1, sizeof in->packed, in->file);
   if (ferror(in->file)) in->failed = true;
   if (n == 0) return false;
+  in->packed_read += (long long)n;
   in->stream.next_in = in->packed;
   in->stream.avail_in = (uint32_t)n;
   return true;
@@ -108,12 +113,15 @@ static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
     }
     if (in->stream.avail_in == 0 && !MorePacked(in)) {
       // A stream cut short: what was inflated stands.
-      in->at_end = true;
+      in->at_end = in->cut = true;
       break;
     }
-    if (isal_inflate(&in->stream) != ISAL_DECOMP_OK) {
+    int result = isal_inflate(&in->stream);
+    if (result != ISAL_DECOMP_OK) {
       // Damaged compressed data: what came before it stands.
       in->failed = in->at_end = true;
+      in->checksum_failed = result == ISAL_INCORRECT_CHECKSUM;
+      in->damaged_at = in->packed_read - (long long)in->stream.avail_in;
       break;
     }
   }
@@ -171,7 +179,11 @@ bool NextLogLine(LogInput* in, char* line, size_t size, size_t* length, bool* cu
       break;
     }
     // A line longer than the window: the rest follows in the next fill.
-    if (FillLog(in, 1) == 0) break;
+    if (FillLog(in, 1) == 0) {
+      // The log ends inside this line.
+      in->cut = true;
+      break;
+    }
   }
   if (kept > 0 && line[kept - 1] == '\r') kept--;
   line[kept] = '\0';

@@ -36,6 +36,17 @@ struct LogInput {
   long long offset;
   bool at_end;  // the source is used up
   bool failed;  // the source could not be read (or inflated)
+  // The log ends inside a record, or its compressed stream before its end.
+  bool cut;
+  // Where a fault ended the reading, -1 for none: in the compressed file
+  // for damaged compressed data (packed_read: compressed bytes read by
+  // then), in the (inflated) log for a damaged record.
+  long long damaged_at;
+  long long packed_read;
+  // The compressed data inflated, but its checksum at the end does not
+  // match: the damage is somewhere before damaged_at.
+  bool checksum_failed;
+  bool quiet;  // faults are not reported (a pass before the replay)
 };
 
 // Opens the file; false when it cannot be opened (errno tells why). A file

@@ -60,7 +60,8 @@ static double HeldValue(const CoachInfo& coach, const ServerParam& p, bool* inte
   return 0;
 }
 
-bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer) {
+bool ReportedParameter(const CoachInfo& coach, int index, const char** name, double* value, bool* integer,
+                       const char** source) {
   for (ParamKind kind : {PK_Server, PK_Player}) {
     int count;
     const ServerParam* table = ParamsOf(kind, &count);
@@ -68,9 +69,11 @@ bool ReportedParameter(const CoachInfo& coach, int index, const char** name, dou
       if (!table[k].reported || index-- > 0) continue;
       *name = table[k].name;
       *value = HeldValue(coach, table[k], integer);
+      *source = ParamSourceName((ParamSource)coach.param_source[kind][k]);
       return true;
     }
   }
+  *source = "derived";
   // The coach's own figures beside the server's.
   switch (index) {
     case 0:
@@ -87,6 +90,56 @@ bool ReportedParameter(const CoachInfo& coach, int index, const char** name, dou
   return false;
 }
 
+// Appends "name value" to the part of the line for one source.
+static void AppendParameter(char* part, size_t size, const char* name, double value, bool integer) {
+  size_t used = strnlen(part, size);
+  if (used + 1 >= size) return;
+  if (integer) {
+    snprintf(part + used, size - used, "%s%s %lld", used ? ", " : "", name, (long long)value);
+  } else {
+    snprintf(part + used, size - used, "%s%s %g", used ? ", " : "", name, value);
+  }
+}
+
+void ParameterSourcesLine(const CoachInfo& coach, char* line, size_t size) {
+  char estimated[300] = "", options[300] = "";
+  const char *name, *source;
+  double value;
+  bool integer;
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &integer, &source); i++) {
+    if (strcmp(source, "estimated") == 0) AppendParameter(estimated, sizeof estimated, name, value, integer);
+    if (strcmp(source, "options") == 0) AppendParameter(options, sizeof options, name, value, integer);
+  }
+  snprintf(line, size, "%s%s%s%s%s", estimated[0] ? "estimated from the game: " : "", estimated,
+           estimated[0] && options[0] ? "; " : "", options[0] ? "from the options: " : "", options);
+}
+
+int TeamColour(const CoachInfo& coach, TeamSide side) {
+  const char* names[2] = {coach.left_team_name, coach.right_team_name};
+  int own;
+  if (strcmp(names[0], coach.team_name) == 0) {
+    own = 0;
+  } else if (strcmp(names[1], coach.team_name) == 0) {
+    own = 1;
+  } else {
+    own = strcmp(names[0], names[1]) <= 0 ? 0 : 1;
+  }
+  return side == own ? 0 : 1;
+}
+
+const char* TeamColourText(int colour) { return colour == 0 ? "#2b6cd4" : colour == 1 ? "#d7332b" : "#808080"; }
+
+void LogEndingText(const ReportSource& source, char* text, size_t size) {
+  if (source.damaged_at >= 0) {
+    snprintf(text, size, "damaged at byte %lld%s", source.damaged_at,
+             source.damaged_packed ? " of the compressed file" : "");
+  } else if (source.cut_at >= 0) {
+    snprintf(text, size, "cut at cycle %d", source.cut_at);
+  } else if (size > 0) {
+    text[0] = '\0';
+  }
+}
+
 double KickPrecision(const KickScore& score) {
   return score.detected > 0 ? (double)score.matched / score.detected : -1;
 }
@@ -100,15 +153,21 @@ void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   const char* name = side == TS_Left ? coach.left_team_name : coach.right_team_name;
   f->name = name[0] != '\0' ? name : side == TS_Left ? "left" : "right";
   f->score = a.score[side];
-  f->possession = a.possession[side];
-  int both = a.possession[0] + a.possession[1];
-  f->possession_share = both > 0 ? (double)a.possession[side] / both : 0;
   f->kicks = f->passes = f->lost = 0;
+  int kicks[2] = {0, 0};
   for (int n = 1; n < ANALYSIS_PLAYERS; n++) {
-    f->kicks += a.kicks[side][n];
+    for (int s = 0; s < 2; s++) kicks[s] += a.kicks[s][n];
     f->passes += a.passes[side][n];
     f->lost += a.lost[side][n];
   }
+  f->kicks = kicks[side];
+  // A team that never kicked never had the ball: its cycles after a
+  // restart that it did not take are nobody's.
+  int held[2];
+  for (int s = 0; s < 2; s++) held[s] = kicks[s] > 0 ? a.possession[s] : 0;
+  f->possession = held[side];
+  int both = held[0] + held[1];
+  f->possession_share = both > 0 ? (double)held[side] / both : 0;
   // The left team attacks the goal at positive x.
   f->shots = side == TS_Left ? coach.shots_at_right_goal : coach.shots_at_left_goal;
   f->goals_from_shots = side == TS_Left ? coach.scored_at_right_goal : coach.scored_at_left_goal;

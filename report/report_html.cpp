@@ -26,10 +26,12 @@ const double kScoredRingRadius = 1.2;
 const double kScoredRingWidth = 0.35;
 const double kMarkingWidth = 0.2;
 
-// The sides' colours, then the one of no known side.
-const char* const kSideColour[3] = {"#2b6cd4", "#d7332b", "#808080"};
-// Lighter ones for the time line's bands and the tables' swatches.
-const char* const kSideLight[3] = {"#a9c4f0", "#f2b0ab", "#d0d0d0"};
+// Lighter ones than the teams' colours (TeamColourText) for the time line's bands and the tables' swatches.
+const char* const kTeamLight[3] = {"#a9c4f0", "#f2b0ab", "#d0d0d0"};
+// The colours of the left side, the right side and no side in the page
+// being written: each team keeps its colour whatever its side.
+const char* kSideColour[3];
+const char* kSideLight[3];
 const char kPlayOnLight[] = "#b4dcab";
 
 const double kHalfLength = 52.5;
@@ -451,6 +453,8 @@ void write_teams(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   share_cell(out, f[0].possession + f[1].possession > 0 ? f[1].possession_share : -1);
   fputs("</tr>\n", out);
   pair_row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", f[0].kicks, f[1].kicks);
+  // Kicks both teams could have made are each team's: the count says how many.
+  if (!a.kick_truth) pair_row(out, "of them, kicks either team could have made", a.either_kicks, a.either_kicks);
   pair_row(out, "passes", f[0].passes, f[1].passes);
   pair_row(out, "balls lost", f[0].lost, f[1].lost);
   pair_row(out, "shots at the goal it attacks", f[0].shots, f[1].shots);
@@ -687,18 +691,18 @@ void write_detection(FILE* out, const GameAnalysis& a) {
 }
 
 void write_parameters(FILE* out, const CoachInfo& coach) {
-  fputs("<h2>Parameters</h2>\n<table>\n", out);
-  const char* name;
+  fputs("<h2>Parameters</h2>\n<table>\n<tr><th>parameter</th><th>value</th><th>from</th></tr>\n", out);
+  const char *name, *source;
   double value;
   bool whole;
-  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole); i++) {
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) {
     fprintf(out, "<tr><td class=\"t\">%s</td><td>", name);
     if (whole) {
       fprintf(out, "%lld", (long long)value);
     } else {
       fprintf(out, "%g", value);
     }
-    fputs("</td></tr>\n", out);
+    fprintf(out, "</td><td class=\"t\">%s</td></tr>\n", source);
   }
   fputs("</table>\n", out);
 }
@@ -731,6 +735,11 @@ void write_source(FILE* out, const CoachInfo& coach, const ReportSource& source)
 
 void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& source) {
   const GameAnalysis& a = coach.analysis;
+  for (int s = 0; s < 3; s++) {
+    int c = s < 2 ? TeamColour(coach, (TeamSide)s) : 2;
+    kSideColour[s] = TeamColourText(c);
+    kSideLight[s] = kTeamLight[c];
+  }
   SideFigures f[2];
   GetSideFigures(coach, TS_Left, &f[0]);
   GetSideFigures(coach, TS_Right, &f[1]);
@@ -758,6 +767,10 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
     WriteHtmlText(out, source.path);
   }
   fprintf(out, "; cycles %d to %d, %d in play.</p>\n", a.first_time, a.last_time, coach.play_on_count);
+  char ending[80];
+  LogEndingText(source, ending, sizeof ending);
+  if (ending[0] != '\0')
+    fprintf(out, "<p class=\"note\"><b>The log is %s</b>: the figures are of what was read.</p>\n", ending);
 
   write_teams(out, coach, f);
   write_shot_table(out, coach, f);

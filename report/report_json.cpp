@@ -105,6 +105,7 @@ void write_teams(Json& j, const CoachInfo& coach) {
     GetSideFigures(coach, (TeamSide)s, &f);
     open(j, kSides[s], '{');
     text(j, "name", s == 0 ? coach.left_team_name : coach.right_team_name);
+    text(j, "colour", TeamColourText(TeamColour(coach, (TeamSide)s)));
     integer(j, "score", f.score);
     count_or_null(j, "penalties", a.penalties[s]);
     open(j, "possession", '{');
@@ -245,7 +246,8 @@ void write_goalkeeper(Json& j, const CoachInfo& coach) {
   close(j, '}');
 }
 
-void write_play_modes(Json& j, const GameAnalysis& a) {
+void write_play_modes(Json& j, const CoachInfo& coach) {
+  const GameAnalysis& a = coach.analysis;
   open(j, "play_modes", '{');
   open(j, "counts", '{');
   for (int m = 1; m < PM_No_Mode_End; m++)
@@ -271,6 +273,14 @@ void write_play_modes(Json& j, const GameAnalysis& a) {
     integer(j, "time", a.modes[i].time);
     text(j, "mode", PlayModeName(a.modes[i].mode));
     close(j, '}');
+  }
+  close(j, ']');
+  // The cycles at which the halves end, by the half's length in use.
+  open(j, "half_ends", '[');
+  for (int h = 1; coach.half_time > 0 && h <= coach.nr_normal_halfs; h++) {
+    long long t = (long long)h * coach.half_time;
+    if (t < a.first_time || t > a.last_time) continue;
+    integer(j, nullptr, (int)t);
   }
   close(j, ']');
   close(j, '}');
@@ -305,16 +315,19 @@ void write_events(Json& j, const GameAnalysis& a) {
 
 void write_parameters(Json& j, const CoachInfo& coach) {
   open(j, "parameters", '{');
-  const char* name;
+  const char *name, *source;
   double value;
   bool whole;
-  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole); i++) {
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) {
     if (whole) {
       integer(j, name, (int)value);
     } else {
       number(j, name, value);
     }
   }
+  close(j, '}');
+  open(j, "parameter_sources", '{');
+  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) text(j, name, source);
   close(j, '}');
 }
 
@@ -329,6 +342,15 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   open(j, "source", '{');
   text(j, "path", source.path);
   text(j, "format", source.format);
+  text(j, "ending", source.damaged_at >= 0 ? "damaged" : source.cut_at >= 0 ? "cut" : "whole");
+  count_or_null(j, "cut_at_cycle", source.damaged_at < 0 ? source.cut_at : -1);
+  key(j, "damaged_at_byte");
+  if (source.damaged_at >= 0) {
+    fprintf(j.out, "%lld", source.damaged_at);
+  } else {
+    fputs("null", j.out);
+  }
+  boolean(j, "damaged_in_compressed_file", source.damaged_at >= 0 && source.damaged_packed);
   close(j, '}');
   side(j, "own_side", coach.my_side);
   boolean(j, "result_message", a.result_seen);
@@ -340,12 +362,14 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   close(j, '}');
   write_teams(j, coach);
   text(j, "kicks_from", a.kick_truth ? "log" : "detection");
+  // Detected kicks that players of both teams could have made.
+  count_or_null(j, "kicks_either", a.kick_truth ? -1 : a.either_kicks);
   write_detection(j, a);
   write_shots(j, a);
   write_players(j, coach);
   write_regions(j, coach);
   write_goalkeeper(j, coach);
-  write_play_modes(j, a);
+  write_play_modes(j, coach);
   write_events(j, a);
   write_parameters(j, coach);
   char message[1000];

@@ -50,6 +50,9 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   if (a.penalties[0] >= 0 && a.penalties[1] >= 0) fprintf(out, " (penalties %d : %d)", a.penalties[0], a.penalties[1]);
   fprintf(out, "\n  %s%s%s, cycles %d to %d, %d in play\n", source.format, source.path[0] ? ": " : "", source.path,
           a.first_time, a.last_time, coach.play_on_count);
+  char ending[80];
+  LogEndingText(source, ending, sizeof ending);
+  if (ending[0] != '\0') fprintf(out, "  the log is %s: the figures are of what was read\n", ending);
 
   char left[64], right[64];
   snprintf(left, sizeof left, "%s (left)", f[0].name);
@@ -61,6 +64,11 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   snprintf(left, sizeof left, "%d", f[0].kicks);
   snprintf(right, sizeof right, "%d", f[1].kicks);
   row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", left, right);
+  if (!a.kick_truth) {
+    // Kicks both teams could have made are counted for each.
+    snprintf(left, sizeof left, "%d", a.either_kicks);
+    row(out, "  of them, either team's", left, left);
+  }
   snprintf(left, sizeof left, "%d / %d", f[0].passes, f[0].lost);
   snprintf(right, sizeof right, "%d / %d", f[1].passes, f[1].lost);
   row(out, "passes / balls lost", left, right);
@@ -69,6 +77,10 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   row(out, "shots (goals from them)", left, right);
 
   write_goalkeeper(out, coach);
+  char sources[640];
+  ParameterSourcesLine(coach, sources, sizeof sources);
+  const char* all = source.path[0] ? "all from the log" : "all from the server";
+  fprintf(out, "  parameters: %s\n", sources[0] ? sources : all);
   if (a.kick_truth) {
     char text[3][64];
     for (int s = 0; s < 3; s++) share_text(a.detection[s], text[s], sizeof text[s]);

@@ -124,7 +124,7 @@ TEST_P(Batch, ReportsEveryGameAndOneLineForTheBadFile) {
   EXPECT_NE(run.err[0].find("is no game log"), std::string::npos) << run.err[0];
   ASSERT_EQ(run.out.size(), 1u);
   EXPECT_EQ(run.out[0].rfind("Analysed 3 of 4 logs in ", 0), 0u) << run.out[0];
-  EXPECT_NE(run.out[0].find("; reports in " + reports + "; 1 failed"), std::string::npos) << run.out[0];
+  EXPECT_NE(run.out[0].find("; reports in " + reports + "; 0 cut; 1 failed"), std::string::npos) << run.out[0];
 
   std::vector<std::map<std::string, std::string>> rows = ReadSummary(reports);
   ASSERT_EQ(rows.size(), 4u);
@@ -172,7 +172,10 @@ TEST(BatchNames, LogsOfTheSameNameGetReportsOfTheirOwn) {
   std::string reports = ScratchPath("batch_same_reports");
   CoachRun run = Coach({"-log_fn", plain, packed, "-output_directory", reports}, "batch_same");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.err.empty()) << Joined(run.err);
+  // One line says which log's report took another name.
+  ASSERT_EQ(run.err.size(), 1u) << Joined(run.err);
+  EXPECT_EQ(run.err[0],
+            "The report of " + packed + " is named game-2: game is taken by an earlier log or the batch's page");
   std::vector<std::map<std::string, std::string>> rows = ReadSummary(reports);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["json"], "game.json");

@@ -33,8 +33,20 @@ Memory* ReadOptions(std::vector<std::string> words) {
   return memory;
 }
 
+// The error lines of what was written to standard error; the lines that
+// tell a cut log or the parameters' sources are left out.
+std::string ErrorLines(const std::string& written) {
+  std::string errors;
+  for (size_t start = 0, end; start < written.size(); start = end + 1) {
+    end = written.find('\n', start);
+    if (end == std::string::npos) end = written.size();
+    if (written.compare(start, 13, "COACH ERROR: ") == 0) errors += written.substr(start, end - start) + "\n";
+  }
+  return errors;
+}
+
 // Writes the log and replays it through AnalyzeLogLoop; returns the
-// reports written to standard error.
+// errors reported on standard error.
 std::string Replay(const std::string& bytes, std::vector<std::string> options = {}) {
   std::string path = ScratchPath("replay.log");
   WriteFile(path, bytes);
@@ -45,7 +57,7 @@ std::string Replay(const std::string& bytes, std::vector<std::string> options = 
   CaptureStdout();
   AnalyzeLogLoop(Mem);
   GetCapturedStdout();
-  return GetCapturedStderr();
+  return ErrorLines(GetCapturedStderr());
 }
 
 std::string Report(const std::string& text) { return "COACH ERROR: " + text + "\n"; }
@@ -167,7 +179,7 @@ TEST_P(LogReplay, TwoFramesGiveVelocities) {
   std::string out = GetCapturedStdout();
   EXPECT_EQ(out.substr(0, out.find('\n') + 1), "Coach started, analyzing log file '" + path + "'\n");
   EXPECT_NE(out.find("Alpha 0 : 0 Beta\n"), std::string::npos) << out;
-  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(ErrorLines(GetCapturedStderr()), "");
 
   ASSERT_EQ(Mem->cycles_begun, 2);
   EXPECT_EQ(Mem->GetTime(), 2);
@@ -310,7 +322,8 @@ TEST(LogReplayModes, BadModeEndsVersionTwo) {
 TEST(LogReplayModes, BadModeInVersionOneIsSkipped) {
   std::string bad = BigEndian16(-3);
   bad.resize(2052, '\0');
-  EXPECT_EQ(Replay(ShowRecord(Frame(1), 1) + bad + ShowRecord(Frame(2), 1)), Report("Bad mode in pBuf: -3"));
+  EXPECT_EQ(Replay(ShowRecord(Frame(1), 1) + bad + ShowRecord(Frame(2), 1)),
+            Report("A record of unknown mode -3, skipped, at byte 2052 of the log"));
   EXPECT_EQ(Mem->cycles_begun, 2);
 }
 
@@ -338,7 +351,10 @@ TEST(LogReplayStart, NoFileNamed) {
 
 TEST(LogReplayStart, CoachProgramReplaysWithoutServer) {
   std::string path = ScratchPath("program.log");
-  WriteFile(path, Log(2, ShowRecord(Frame(1), 2) + ShowRecord(Frame(2), 2)));
+  // The game ends (time_over), so the log is whole.
+  LogFrame end = Frame(2);
+  end.play_mode = PM_Time_Over;
+  WriteFile(path, Log(2, ShowRecord(Frame(1), 2) + ShowRecord(end, 2)));
   std::string reports = ScratchPath("reports");
   std::string command =
       std::string(COACH_BIN) + " -analyze_log on -log_fn " + path + " -output_directory " + reports + " 2>&1";

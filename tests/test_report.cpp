@@ -24,7 +24,8 @@ const char* const kFixtures[] = {"v2.rcg", "v3.rcg", "v4.rcg", "v5.rcg", "v6.rcg
 
 // What a log records, read straight from its frames and messages: the last
 // scores, the (result ...) message, each player's kick counter at his
-// first and his last frame.
+// first and his last frame (versions 1 and 2: 0 and the frames whose state
+// marks his kick).
 struct Recorded {
   int scores[2] = {0, 0};
   bool result = false;
@@ -37,9 +38,16 @@ bool KeepFrame(void* context, const ReplayFrame& frame) {
   r->scores[0] = frame.scores[0];
   r->scores[1] = frame.scores[1];
   for (const ReplayPlayer& p : frame.players) {
-    if (!p.present || p.counters[LC_Kick] < 0) continue;
-    r->counters = true;
+    if (!p.present) continue;
     auto key = std::make_pair((int)p.side, p.number);
+    if (p.counters[LC_Kick] < 0) {
+      // Versions 1 and 2: the state's kick bit without its fault bit.
+      if ((p.state & (LOG_STATE_KICK | LOG_STATE_KICK_FAULT)) != LOG_STATE_KICK) continue;
+      r->counters = true;
+      r->kicks[key].second++;
+      continue;
+    }
+    r->counters = true;
     auto it = r->kicks.find(key);
     if (it == r->kicks.end()) {
       r->kicks[key] = {p.counters[LC_Kick], p.counters[LC_Kick]};

@@ -125,7 +125,7 @@ std::vector<std::string> ConsoleLines(const std::string& log) {
 }
 
 struct Shot {
-  int side;  // 0 left, 1 right, 2 unknown
+  int side;  // 0 left, 1 right, 2 unknown; of a replayed log, its team's colour
   double x, y, vx, vy;
   bool scored;
 };
@@ -260,10 +260,14 @@ TEST_P(ReportPage, FixtureInChromium) {
   simdjson::dom::element report = parser.load(folder + "/" + name + ".json");
   std::vector<Shot> shots;
   int scored = 0;
+  // Each team's colour, whatever its side.
+  int colour[3] = {0, 1, 2};
+  for (int c = 0; c < 2; c++)
+    colour[c] = std::string_view(report["teams"][c == 0 ? "left" : "right"]["colour"]) == "#2b6cd4" ? 0 : 1;
   for (simdjson::dom::element s : report["shots"]["list"].get_array()) {
     std::string_view side = s["side"].is_null() ? "" : std::string_view(s["side"]);
-    shots.push_back({side == "left" ? 0 : side == "right" ? 1 : 2, double(s["x"]), double(s["y"]), double(s["vx"]),
-                     double(s["vy"]), bool(s["scored"])});
+    shots.push_back({colour[side == "left" ? 0 : side == "right" ? 1 : 2], double(s["x"]), double(s["y"]),
+                     double(s["vx"]), double(s["vy"]), bool(s["scored"])});
     scored += shots.back().scored;
   }
   if (fixture.shots >= 0) {
@@ -273,9 +277,10 @@ TEST_P(ReportPage, FixtureInChromium) {
   CheckInBrowser(html, "page_" + file, shots);
 }
 
-// v2 has three shots by the right team, two of them followed by goals.
+// v2 has two shots by the right team, both followed by goals (its kicks are
+// the ones its players' states mark).
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReportPage,
-                         testing::Values(Fixture{"v2.rcg", 3, 2}, Fixture{"v3.rcg", -1, 0},
+                         testing::Values(Fixture{"v2.rcg", 2, 2}, Fixture{"v3.rcg", -1, 0},
                                          Fixture{"v4.rcg", -1, 0}, Fixture{"v5.rcg", -1, 0},
                                          Fixture{"v6.rcg", -1, 0}, Fixture{"v6.rcg.gz", -1, 0},
                                          Fixture{"json.rcg", -1, 0}),
