@@ -304,7 +304,10 @@ class ExamplePlayer : public testing::TestWithParam<const char*> {};
 TEST_P(ExamplePlayer, DecodesWhatTheCoachSaysAndReportsItsStatus) {
   std::string side = GetParam();
   Game game("example_player_" + side);
-  game.Play({"--side", side, "--step", "25", "--record-frames"}, {});
+  // The true frames, for the opponents' true types, come with a game log.
+  std::string log = TestFilePath("example_player_" + side + ".rcg");
+  game.Play({"--side", side, "--step", "25", "--record-frames", "--log", log}, {});
+  std::remove(log.c_str());
   if (HasFatalFailure()) return;
   EXPECT_EQ(game.init_line, "init " + side + " 7 before_kick_off");
   // The player declared its languages; the coach was told.
