@@ -4,6 +4,7 @@
 
 #include "coach/analysis.h"
 #include "coach/commands.h"
+#include "coach/repeats.h"
 #include "coach/typeinference.h"
 #include "codec/communic.h"
 #include "geometry/geometry.h"
@@ -140,8 +141,10 @@ public:
   char pending_sub[PLAYER_ARRAY];
   // The player is still to be told his type with (cp N T).
   char notice_due[PLAYER_ARRAY];
-  // Cycle of the latest confirmed change of each own player, or -1.
+  // Cycle of the latest confirmed change of each own player, or -1; and
+  // the count of sights then (cycles_begun).
   int changed_at[PLAYER_ARRAY];
+  int changed_sight[PLAYER_ARRAY];
   // Changes of the opponents' types, by uniform number.
   int their_type_changes[PLAYER_ARRAY];
   // Cards by side (TS_Left, TS_Right) and uniform number: 0 none,
@@ -151,6 +154,12 @@ public:
   char says_spent;
   // Where the coach's commands go, and those sent and not yet answered.
   CommandChannel commands;
+  // The server's refusals and errors already reported, and their counts.
+  RepeatLog repeats;
+  // Synch mode: a (think) has come; the cycle's decision waits for the
+  // next one (act_due).
+  char synch_mode;
+  char act_due;
   // Sights since the last dead ball or world-state broadcast, outside
   // play_on.
   int count_play_off;
@@ -189,13 +198,20 @@ public:
   // per-sight cycle: what observes runs on every sight, live and in a
   // replay; what acts only in a live session with coach_setplays on.
   void SetplaySightHandler();
+  // Synch mode's (think): every message of the cycle is in; the coach
+  // decides once, before the session answers (done).
+  void ThinkHandler();
   void ObserveSight();
   void ActOnSight();
   void World_State_Update();
   void SetplayPlayerSoundHandler();
   // A status report heard from an own player: his stamina and recovery,
-  // unless the report may be older than his latest change of type.
+  // unless the report is stale.
   void StatusHeard(const HeardStatus& status);
+  // The report tells a recovery lower than the player can have reached
+  // since his latest confirmed change: it was written about the player
+  // who left.
+  bool ReportIsStale(const HeardStatus& status);
 
   // possession
   void ReviseTeamWithBall();

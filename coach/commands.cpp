@@ -140,7 +140,12 @@ int ChangeMode(CoachInfo* coach, PlayMode mode) {
   return send_command(c, c->text, CK_Say);
 }
 
-int Done(CoachInfo* coach) {
+// Commands that the server does not answer stay out of the queue.
+static int send_unanswered(CoachInfo* coach, const char* text) {
   const CommandCarrier& carrier = coach->commands.carrier;
-  return carrier.send == nullptr ? -1 : carrier.send(carrier.context, "(done)");
+  return carrier.send == nullptr ? -1 : carrier.send(carrier.context, text);
 }
+
+int Done(CoachInfo* coach) { return send_unanswered(coach, "(done)"); }
+
+int Bye(CoachInfo* coach) { return send_unanswered(coach, "(bye)"); }

@@ -67,5 +67,7 @@ int ChangePlayerType(CoachInfo* coach, int number, int type);
 int ChangeMode(CoachInfo* coach, PlayMode mode);
 // Synch mode: the coach has done its work for this cycle. No answer comes.
 int Done(CoachInfo* coach);
+// The coach leaves the game; no answer comes.
+int Bye(CoachInfo* coach);
 
 #endif

@@ -101,6 +101,9 @@ void CoachInfo::RequestPlannedTypes() {
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
     int t = assigned_type[n];
     if (t == 0 || t == player_type[n] || pending_type[n] >= 0) continue;
+    // A player not in this sight has not connected: the server would
+    // answer no_such_player. He is asked at the first sight that shows him.
+    if (GetPlayer(my_side, n) == nullptr) continue;
     if (ChangePlayerType(this, n, t) == 0) {
       pending_type[n] = t;
       pending_sub[n] = FALSE;
@@ -138,6 +141,7 @@ void CoachInfo::TypeChangeConfirmed(int number, int type) {
   recovery[number] = 1.0f;
   stamina[number] = stamina_max;
   changed_at[number] = now > 0 ? now : 0;
+  changed_sight[number] = cycles_begun;
   notice_due[number] = TRUE;
 }
 

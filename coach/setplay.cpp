@@ -24,9 +24,26 @@ static void detect_side(CoachInfo* coach) {
 
 void CoachInfo::SetplaySightHandler() {
   ObserveSight();
+  if (!analyze_log) TickRepeats(&repeats, cycles_begun);
   // A replay of a game log only watches: it gives out no types and sends
   // nothing.
-  if (!analyze_log && coach_setplays) ActOnSight();
+  if (analyze_log || !coach_setplays) return;
+  // In synch mode the referee's words of this cycle may still follow the
+  // sight: the decision waits for (think).
+  if (synch_mode) {
+    act_due = TRUE;
+  } else {
+    ActOnSight();
+  }
+}
+
+void CoachInfo::ThinkHandler() {
+  synch_mode = TRUE;
+  if (!act_due) return;
+  act_due = FALSE;
+  // The play mode that the referee set after the sight holds for the cycle.
+  if (current_cycle != nullptr) current_cycle->play_mode = play_mode;
+  ActOnSight();
 }
 
 void CoachInfo::ObserveSight() {
@@ -109,10 +126,22 @@ void CoachInfo::SetplayPlayerSoundHandler() {}
 void CoachInfo::StatusHeard(const HeardStatus& status) {
   int number = status.number;
   if (number < 1 || number >= PLAYER_ARRAY) return;
-  // A report heard within two cycles after the server changed the player
-  // may have been written before the change, about the player who left.
-  int changed_at = this->changed_at[number];
-  if (changed_at >= 0 && (long long)GetTime() - changed_at <= 2) return;
+  if (ReportIsStale(status)) return;
   recovery[number] = status.recovery;
   stamina[number] = status.stamina;
+}
+
+bool CoachInfo::ReportIsStale(const HeardStatus& status) {
+  int number = status.number;
+  if (changed_at[number] < 0) return false;
+  // Cycles since the change, by the clock or by the sights (the clock
+  // stands in some stoppages while the server steps on).
+  long long cycles = std::max((long long)GetTime() - changed_at[number], (long long)cycles_begun - changed_sight[number]);
+  if (cycles < 0) cycles = 0;
+  // The new player's recovery starts at 1 and falls at most recover_dec a
+  // cycle: a report below that was written about the player who left.
+  double dec = recover_dec > 0 ? (double)recover_dec : 0.0;
+  double lowest = 1.0 - dec * (double)cycles;
+  double high = std::max(status.recovery, status.recovery_high);
+  return high < lowest - 1e-6;
 }

@@ -48,6 +48,9 @@ struct HeardStatus {
   int number;  // 1 to 11
   float stamina;
   float recovery;
+  // The highest recovery that the report allows: its level is rounded
+  // down. 0 when the report tells the recovery exactly.
+  float recovery_high;
 };
 // A say of a player of the team named team_name, heard as the server sends
 // it; TRUE, with the report in *out, when it carries a status report.

@@ -40,6 +40,7 @@ bool parse_world_status2002(int number, char* payload, float stamina_max, HeardS
   if (number < FIRST_NUMBER || number > LAST_NUMBER) return false;
   out->number = number;
   out->recovery = (float)RecoveryOfLevel(levels.recovery);
+  out->recovery_high = (float)RecoveryOfLevel(levels.recovery + 1);
   out->stamina = (float)StaminaOfLevel(levels.stamina, stamina_max);
   return true;
 }
@@ -105,6 +106,7 @@ bool parse_world_status(char* text, HeardStatus* out) {
   out->number = number;
   out->stamina = values[3];
   out->recovery = values[4];
+  out->recovery_high = 0;
   return true;
 }
 

@@ -28,7 +28,10 @@ enum ExitStatus {
   ES_NoLink = 2,     // unknown host, no socket, or the init request not sent
   ES_Refused = 3,    // the server refused the init request
   ES_NoAnswer = 4,   // the server never answered the init request
-  ES_BadLog = 5      // the game log cannot be opened or read
+  ES_BadLog = 5,     // the game log cannot be opened or read
+  // Stopped by SIGINT, SIGTERM or SIGHUP: 128 plus the signal's number, as
+  // a shell reports a program that a signal ended.
+  ES_Signal = 128
 };
 
 #endif

@@ -1,11 +1,15 @@
 // The server's answers to the coach's commands, and its notices of
 // changed player types.
+#include <cstdio>
 #include <cstring>
 
 #include "coach/MemCoach.h"
 #include "parse/parse.h"
 
 namespace {
+
+// An answer is short; a longer text is no answer.
+const size_t MAX_ANSWER_SCAN = 512;
 
 // The word at p, up to a blank, a parenthesis or the end, copied into out.
 const char* CopyWord(const char* p, char* out, size_t size) {
@@ -56,9 +60,30 @@ bool TakeRefused(CommandQueue* queue, Refused refused, SentCommand* out) {
   return false;
 }
 
+// Whether the message is a whole answer of the server: (ok|warning|error
+// WORD ...) with its parentheses closed at its end. A datagram cut short,
+// such as "(e", answers no command.
+bool WholeAnswer(const char* message) {
+  static const char* const kAnswers[] = {"(ok ", "(warning ", "(error "};
+  size_t head = 0;
+  for (const char* a : kAnswers)
+    if (StartsWith(message, a)) head = strlen(a);
+  if (head == 0 || strcspn(message + head, " ()\n") == 0) return false;
+  int depth = 0;
+  size_t i = 0;
+  for (; message[i] != '\0' && i < MAX_ANSWER_SCAN; i++) {
+    if (message[i] == '(') depth++;
+    if (message[i] == ')' && --depth == 0) break;
+  }
+  if (depth != 0 || message[i] != ')') return false;
+  // Only the line end that the session appended may follow.
+  return strspn(message + i + 1, " \r\n") == strlen(message + i + 1);
+}
+
 }  // namespace
 
-void Parse_Answer(char* message, CoachInfo* coach) {
+bool Parse_Answer(char* message, CoachInfo* coach) {
+  if (!WholeAnswer(message)) return false;
   const char* p = message + strnlen(message, 1);
   char answer[16];
   p = CopyWord(p, answer, sizeof answer);  // ok, warning or error
@@ -76,15 +101,21 @@ void Parse_Answer(char* message, CoachInfo* coach) {
       int type = get_int(&cursor);
       coach->TypeChangeConfirmed(number, type);
     }
-    return;
+    return true;
   }
+  // The same refusal again is counted, not printed (coach/repeats.h).
+  char key[REPEAT_KEY];
   if (TakeRefused(&coach->commands.sent, RefusedBy(word), &command)) {
-    my_error("Server %s %s to %s", answer, word, command.text);
+    snprintf(key, sizeof key, "%s for %s", word, command.text);
+    if (NoteRepeat(&coach->repeats, key, coach->GetTime(), coach->cycles_begun))
+      my_error("Server %s %s to %s", answer, word, command.text);
     if (command.kind == CK_Change) coach->TypeChangeRefused(command.number, command.type, word);
     if (command.kind == CK_Say) coach->SayRefused(command.text, word);
   } else {
-    my_error("Server %s %s", answer, word);
+    if (NoteRepeat(&coach->repeats, word, coach->GetTime(), coach->cycles_begun))
+      my_error("Server %s %s", answer, word);
   }
+  return true;
 }
 
 void Parse_Change_Notice(char* message, CoachInfo* coach) {

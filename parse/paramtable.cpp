@@ -12,6 +12,7 @@ const ServerParam kServer[] = {
     {"goal_width", PK_Server, PU_Option, 0, 0, true, 0, 68, true, true},
     {"player_decay", PK_Server, PU_Option, 3, 12, true, 0, 1, true, true},
     {"stamina_max", PK_Server, PU_Option, 8, 32, true, 0, 1e9, true, true},
+    {"recover_dec", PK_Server, PU_Option, 13, 52, true, 0, 1, false, false},
     {"ball_decay", PK_Server, PU_Option, 27, 108, true, 0, 1, true, true},
     {"ball_rand", PK_Server, PU_Option, 28, 112, true, -1e-9, 1e3, true, true},
     {"simulator_step", PK_Server, PU_Option, 70, 256, false, 0, 1e6, true, true},

@@ -66,11 +66,11 @@ SenseType Parse(char* message, CoachInfo* coach) {
       return c == 'l' || c == 'h' ? ST_Ok : ST_None;
     }
     case 'e':
-      Parse_Answer(message, coach);
-      return ST_Error;
+      if (Parse_Answer(message, coach)) return ST_Error;
+      break;
     case 'w':
-      Parse_Answer(message, coach);
-      return ST_Warning;
+      if (Parse_Answer(message, coach)) return ST_Warning;
+      break;
     case 'h':
       return ParseHeard(message, coach);
     case 'o':
@@ -79,8 +79,8 @@ SenseType Parse(char* message, CoachInfo* coach) {
         Parse_Sight(message + strnlen(message, 9), coach);
         return ST_Sight;
       }
-      Parse_Answer(message, coach);
-      return ST_Ok;
+      if (Parse_Answer(message, coach)) return ST_Ok;
+      break;
     case 'p': {
       char c = CharAt(message, 8);
       if (c == 'p') {

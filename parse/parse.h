@@ -65,8 +65,9 @@ void TakeParam(ParamValues* values, const char* name, size_t length, double valu
 bool ApplyParams(const ParamValues& values, CoachInfo* coach);
 
 // The server's answers to the coach's commands: (ok ...), (warning ...)
-// and (error ...); and its notices (change_player_type U [T]).
-void Parse_Answer(char* message, CoachInfo* coach);
+// and (error ...); FALSE, with nothing done, for a message that is no whole
+// answer. And its notices (change_player_type U [T]).
+bool Parse_Answer(char* message, CoachInfo* coach);
 void Parse_Change_Notice(char* message, CoachInfo* coach);
 
 // Reports the message with the format, without the line end that the

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,6 +147,9 @@ static bool start_worker(CoachInfo* coach, BatchLog* logs, int index, const char
   }
   if (pid == 0) {
     close(fds[0]);
+    // A group of its own: a stop signal from the terminal reaches the
+    // batch alone, which passes it on once (a second one ends at once).
+    setpgid(0, 0);
     RunBatchWorker(coach, logs[index], folder, work, fds[1]);
   }
   close(fds[1]);
@@ -254,7 +258,18 @@ static void run_workers(CoachInfo* coach, std::vector<BatchLog>& logs, const cha
   waiting.reserve(jobs);
   int next = 0;
   if (progress) show_progress(*tally, count, 0);
+  bool stopping = false;
   while (tally->done < count) {
+    // A stop signal: the running workers end their replay without a
+    // report, the logs not begun are not analysed.
+    if (coach->shutdown && !stopping) {
+      stopping = true;
+      for (const Worker& w : running) kill(w.pid, coach->stop_signal);
+      for (; next < count; next++) {
+        fail(&logs[next], "not analysed: ", "the batch was stopped");
+        note_result(logs[next], progress, tally);
+      }
+    }
     while ((int)running.size() < jobs && next < count) {
       Worker worker;
       if (start_worker(coach, logs.data(), next, folder, &worker)) {
@@ -267,8 +282,8 @@ static void run_workers(CoachInfo* coach, std::vector<BatchLog>& logs, const cha
     if (running.empty()) continue;
     waiting.clear();
     for (const Worker& w : running) waiting.push_back({w.fd, POLLIN, 0});
-    // With a progress line the wait ends now and then to tell the time.
-    int ready = poll(waiting.data(), waiting.size(), progress ? 500 : -1);
+    // The wait ends now and then to tell the time and to see a stop.
+    int ready = poll(waiting.data(), waiting.size(), 500);
     if (ready < 0 && errno != EINTR) {
       // Should poll ever fail, the first worker is waited for by reading.
       waiting[0].revents = POLLIN;
@@ -319,6 +334,11 @@ int AnalyzeLogBatch(CoachInfo* coach) {
   bool written = WriteBatchSummary(folder, logs.data(), (int)logs.size());
   written = WriteBatchIndex(folder, logs.data(), (int)logs.size()) && written;
   closing_line(tally, (int)logs.size(), seconds_since(start), folder);
+  if (coach->stop_signal != 0) {
+    printf("Stopped by a signal (%d): the logs not analysed are listed as failed\n", (int)coach->stop_signal);
+    fflush(stdout);
+    return ES_Signal + coach->stop_signal;
+  }
   int status = tally.failed < MAX_FAILED_STATUS ? tally.failed : MAX_FAILED_STATUS;
   // The batch's own files missing is a failure even when every log went well.
   if (!written && status == ES_Ok) status = ES_Setup;

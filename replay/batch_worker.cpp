@@ -96,7 +96,9 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   // The replay named its report by the log's path.
   char name[BATCH_NAME];
   ReportName(*coach, path, name, sizeof name);
-  if (status == ES_Ok && coach->analysis.frames == 0) {
+  if (status >= ES_Signal || coach->stop_signal != 0) {
+    snprintf(result->reason, sizeof result->reason, "stopped by a signal; no report");
+  } else if (status == ES_Ok && coach->analysis.frames == 0) {
     snprintf(result->reason, sizeof result->reason, "no frame in the log");
   } else if (status == ES_Ok && move_report(work, name, folder, log.name, ".json", result) &&
              move_report(work, name, folder, log.name, ".html", result)) {

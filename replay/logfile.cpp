@@ -248,6 +248,16 @@ static bool ReplayParams(void* context, const ParamValues& values) {
 
 LogSink ReplaySink(CoachInfo* coach) { return {coach, ReplayFrameToMemory, ReplayMessage, ReplayParams}; }
 
+// A stop signal ends the replay where it is: a report of part of a game
+// would pass for the whole, so none is written.
+static int StoppedReplay(CoachInfo* coach, LogInput* in) {
+  if (in != nullptr) CloseLogInput(in);
+  printf("Stopped by a signal (%d) in the replay of %s at cycle %d: no report\n", (int)coach->stop_signal,
+         coach->log_fn, coach->analysis.last_time);
+  fflush(stdout);
+  return ES_Signal + coach->stop_signal;
+}
+
 int AnalyzeLogLoop(CoachInfo* coach) {
   if (coach->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
@@ -267,14 +277,19 @@ int AnalyzeLogLoop(CoachInfo* coach) {
     my_error("Could not open log file");
     return ES_BadLog;
   }
+  if (coach->stop_signal != 0) return StoppedReplay(coach, nullptr);
   static LogInput in;
   if (!OpenLogInput(&in, coach->log_fn)) {
+    if (coach->stop_signal != 0) return StoppedReplay(coach, nullptr);
     char text[400];
     snprintf(text, sizeof text, "Can't open log file %.255s: %s", coach->log_fn, strerror(errno));
     my_error(text);
     return ES_BadLog;
   }
+  // A signal may have cut the first read short.
+  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
   size_t seen = FillLog(&in, 16);
+  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
   LogFormat format = DetectLogFormat(in.data, seen);
   if (format == LF_Unknown) {
     char start[80], text[640];
@@ -288,6 +303,7 @@ int AnalyzeLogLoop(CoachInfo* coach) {
     return ES_BadLog;
   }
   int status = ReadLogRecords(&in, format, ReplaySink(coach));
+  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
   if (in.failed) {
     my_error(in.gzip ? "The compressed log is damaged; the replay ends there" : "The log could not be read to its end");
     status = ES_BadLog;

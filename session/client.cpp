@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
   }
   Memory* memory = NewMemory();
+  InstallStopHandlers();
   if (!memory->GetOptions(argc, argv)) return ES_Setup;
   if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch(memory);
   int status = memory->analyze_log ? AnalyzeLogLoop(memory) : ConnectToServerLoop();

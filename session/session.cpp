@@ -37,7 +37,10 @@ static const char* init_refusal_hint(const char* reply) {
   } kHints[] = {
       {"illegal_client_version", "today's server wants -version 7 or later"},
       {"no_such_team", "start the coach after the team's first player"},
-      {"already_have_coach", "the team has a coach connected"},
+      {"already_have_coach", "another coach of this team is connected to this server"},
+      {"connection_failed",
+       "a coach of this team was connected in this game and has left: today's server takes no second online coach "
+       "for a team in the same game"},
   };
   for (const auto& h : kHints)
     if (strstr(reply, h.error) != nullptr) return h.hint;
@@ -48,7 +51,7 @@ int parse_initialize_message(const char* reply) {
   if (strncmp(reply, "(ini", 4) == 0) return 1;
   const char* hint = init_refusal_hint(reply);
   if (hint != nullptr) {
-    char line[200];
+    char line[320];
     snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (%s)", reply, hint);
     my_error(line);
   } else {
@@ -60,14 +63,58 @@ int parse_initialize_message(const char* reply) {
 
 // Waits for the reply to the init request. The first datagram that arrives
 // is the reply; everything after it stays queued for the SIGIO handler.
-// FALSE when none came.
+// FALSE when none came, or a stop signal ended the wait.
 static bool wait_for_init_reply() {
-  for (int attempt = 0; attempt < INIT_WAIT_ATTEMPTS; attempt++) {
+  for (int attempt = 0; attempt < INIT_WAIT_ATTEMPTS && !Mem->shutdown; attempt++) {
     if (receive_message(recvbuf, &sock) == 1) return true;
     if (attempt > 0) usleep(INIT_WAIT_SLEEP_US);
   }
-  my_error("wait_message failed");
   return false;
+}
+
+// The one line of a server that never answered: where the request went
+// and what to check.
+static void report_no_answer() {
+  char line[300];
+  snprintf(line, sizeof line,
+           "No answer from %.60s port %d within %d s: check that the server runs there and that %d is its online "
+           "coach port (server::olcoach_port, 6002 by default)",
+           Mem->host, Mem->olcoach_port, INIT_WAIT_ATTEMPTS * INIT_WAIT_SLEEP_US / 1000000, Mem->olcoach_port);
+  my_error(line);
+}
+
+static const char* signal_name(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+static void stop_handler(int signal) {
+  // A second signal while the first one's stop is under way ends the
+  // program at once; _exit is safe in a handler.
+  if (Mem->stop_signal != 0) _exit(ES_Signal + signal);
+  Mem->stop_signal = signal;
+  Mem->shutdown = TRUE;
+}
+
+static sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+void InstallStopHandlers() {
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = stop_handler;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void check_alarm_interval() {
@@ -102,9 +149,18 @@ int ConnectToServerLoop() {
     return ES_NoLink;
   }
   bool answered = wait_for_init_reply();
+  if (!answered) {
+    close_connection(&sock);
+    if (Mem->stop_signal != 0) {
+      fprintf(stderr, "Stopped by %s before the server answered\n", signal_name(Mem->stop_signal));
+      return ES_Signal + Mem->stop_signal;
+    }
+    report_no_answer();
+    return ES_NoAnswer;
+  }
   if (!parse_initialize_message(recvbuf)) {
     my_error("Could not parse initialize message");
-    return answered ? ES_Refused : ES_NoAnswer;
+    return ES_Refused;
   }
   if (!Mem->Initialize()) {
     my_error("Memory failed to initialize");
@@ -115,18 +171,37 @@ int ConnectToServerLoop() {
 
   check_alarm_interval();
   max_alrs_since_io = compute_max_alrs_since_io();
+  // The stop signals wait while the loop checks its flag, and come only
+  // inside sigsuspend: none is missed between the check and the wait.
+  sigset_t stops = stop_signals();
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
   sigset_t mask = init_handler();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, signal);
   Eye(Mem, TRUE);
   while (!Mem->shutdown) wait_for_signals(&mask);
+  // The session's timer ends with it: its ticks would cut the stop's
+  // writes short.
+  struct itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 
+  int stopped_by = Mem->stop_signal;
+  // The server must know that its coach has left; it then takes no other
+  // online coach for this team in this game.
+  if (stopped_by != 0) Bye(Mem);
+  FlushRepeats(&Mem->repeats);
   if (sock.socket_fd != -1) close_connection(&sock);
+  if (stopped_by != 0)
+    printf("Vantorella -> Stopped by %s: (bye) sent; the server takes no other online coach for this team in this "
+           "game\n",
+           signal_name(stopped_by));
   printf("Vantorella -> Killing Coach\n");
   fflush(stdout);
   if (Mem->output_directory_given) {
     ReportSource source = {"", "live session"};
     if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout)) return ES_Setup;
   }
-  return ES_Ok;
+  return stopped_by != 0 ? ES_Signal + stopped_by : ES_Ok;
 }
 
 // No flags: in particular no automatic restart of interrupted calls.
@@ -192,7 +267,8 @@ SenseType handle_datagram(char* buffer) {
       max_alrs_since_io = compute_max_alrs_since_io();
       break;
     case ST_Think:
-      // Everything received has been handled: the cycle's work is done.
+      // Everything of the cycle has come: the decision, then (done).
+      Mem->ThinkHandler();
       Done(Mem);
       break;
     default:

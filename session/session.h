@@ -11,6 +11,10 @@ extern sigset_t sigalrmask;
 
 #include "parse/parse.h"
 
+// SIGINT, SIGTERM and SIGHUP set the memory object's stop flag (a second
+// one ends the program at once, with ES_Signal plus its number); the
+// session, a replay and a batch then end their work cleanly.
+void InstallStopHandlers();
 // The whole server session; returns the program's exit status (ExitStatus).
 int ConnectToServerLoop();
 // One datagram from the server, received into buffer (which has room for

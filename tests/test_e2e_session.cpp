@@ -46,10 +46,22 @@ public:
     pollfd waiting = {fd_, POLLIN, 0};
     if (poll(&waiting, 1, timeout_ms) != 1) return false;
     char buffer[4096];
-    ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    sockaddr_in from = {};
+    socklen_t length = sizeof from;
+    ssize_t n = recvfrom(fd_, buffer, sizeof buffer, 0, (sockaddr*)&from, &length);
     if (n < 0) return false;
+    last_port_ = ntohs(from.sin_port);
     bytes->assign(buffer, (size_t)n);
     return true;
+  }
+
+  // The port that the last datagram came from.
+  int last_port() const { return last_port_; }
+
+  // Answers the last datagram's sender from another socket, as the server
+  // answers the init request from the session's fresh port.
+  bool ReplyFrom(TestSocket& other, const std::string& text) {
+    return other.SendText("127.0.0.1", last_port_, text);
   }
 
   // Sends the text and a zero byte, as the server does.
@@ -71,6 +83,7 @@ private:
   int fd_;
   bool bound_ = false;
   int port_ = -1;
+  int last_port_ = -1;
 };
 
 std::vector<Received> ReceivedLines(const std::vector<RecordLine>& record) {
@@ -181,9 +194,9 @@ TEST(E2eSession, EndsThreeToThreeAndAHalfSecondsAfterTheServerFallsSilent) {
   EXPECT_LE(silence, 3500 + 1500);  // a loaded machine adds to the measure
 }
 
-// A server that never answers: 41 receives 100 ms apart, then the reports,
-// no session lines, and exit status 4. The request went out, and nothing
-// after it.
+// A server that never answers: 41 receives 100 ms apart, then one line
+// that names the host and port tried and what to check, no session lines,
+// and exit status 4. The request went out, and nothing after it.
 TEST(E2eSession, ServerThatNeverAnswers) {
   TestSocket server("127.0.0.1", 0);
   ASSERT_TRUE(server.bound());
@@ -199,11 +212,39 @@ TEST(E2eSession, ServerThatNeverAnswers) {
   EXPECT_LE(waited, 4000 + 3000);
   EXPECT_EQ(match.coach->exit_code(), ES_NoAnswer);
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
-  ExpectLinesInOrder(match.coach_err_path, {"COACH: (init Vantorella (version 4.06))",
-                                            "COACH ERROR: wait_message failed",
-                                            "COACH ERROR: Didn't get an init message: ''",
-                                            "COACH ERROR: Could not parse initialize message"});
+  EXPECT_EQ(ReadLines(match.coach_err_path),
+            std::vector<std::string>({"COACH: (init Vantorella (version 4.06))",
+                                      "COACH ERROR: No answer from 127.0.0.1 port " + std::to_string(server.port()) +
+                                          " within 4 s: check that the server runs there and that " +
+                                          std::to_string(server.port()) +
+                                          " is its online coach port (server::olcoach_port, 6002 by default)"}));
   EXPECT_FALSE(server.Receive(&request, 0));
+}
+
+// A datagram cut short is no answer: "(e" refuses nothing. The test plays
+// the server: the init reply from a fresh port, then "(e" while the
+// coach's (eye on) waits for its answer, then the whole answer, then
+// silence (the session ends about 3 s later).
+TEST(E2eSession, CutDatagramIsNoRefusal) {
+  TestSocket server("127.0.0.1", 0), session("127.0.0.1", 0);
+  ASSERT_TRUE(server.bound() && session.bound());
+  E2eMatch match("e2e_cut_answer");
+  match.port = server.port();
+  ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "19"}));
+  std::string request;
+  ASSERT_TRUE(server.Receive(&request, 10000));
+  ASSERT_TRUE(server.ReplyFrom(session, "(init l ok)"));
+  std::string eye;
+  ASSERT_TRUE(session.Receive(&eye, 10000));
+  EXPECT_EQ(eye, std::string("(eye on)") + '\0');
+  int coach_port = server.last_port();
+  ASSERT_TRUE(session.SendText("127.0.0.1", coach_port, "(e"));
+  ASSERT_TRUE(session.SendText("127.0.0.1", coach_port, "(ok eye on)"));
+  ASSERT_TRUE(match.coach->Wait(20000));
+  EXPECT_EQ(match.coach->exit_code(), 0);
+  std::string err = ReadFile(match.coach_err_path);
+  EXPECT_EQ(err.find("COACH ERROR: Server "), std::string::npos) << err;
+  EXPECT_NE(err.find("COACH ERROR: Sent an illegal message \"(e\""), std::string::npos) << err;
 }
 
 // A server that refuses the request: the reply is quoted with what today's

@@ -229,22 +229,68 @@ TEST(E2eToday, StrangerDoesNotKeepADeadSessionAlive) {
   EXPECT_TRUE(sent);
 }
 
-// A change that the server refuses is reported in one line with the
-// command and the reason; the player who had not connected gets his type
-// once he has, and only then is he told it.
-TEST(E2eToday, RefusalIsReportedInOneLineAndAskedAgain) {
+// A player who has not connected is not in the sights: the coach does not
+// ask for his type (the server would answer no_such_player) until a sight
+// shows him, then once, before the kick-off; he is told it only then.
+TEST(E2eToday, AbsentPlayerIsAskedOnceHeIsInTheSight) {
   E2eMatch match("e2e_absent");
   Play(match, {"--absent", "3", "--pre-kickoff", "10", "--step", "10"});
   std::vector<RecordLine> record = ReadRecord(match.record_path);
   ExpectNoticesOnlyOfConfirmedTypes(record);
-  std::vector<std::string> errors = ErrorLines(match);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].rfind("COACH ERROR: Server warning no_such_player to (change_player_type 3 ", 0), 0u)
-      << errors[0];
-  for (const std::string& line : errors) EXPECT_EQ(line.find("Sent an illegal message"), std::string::npos) << line;
-  int accepted = 0;
-  for (const RecordLine& line : record) accepted += line.kind == "answer" && line.rest.compare(0, 25, "(ok change_player_type 3 ") == 0;
+  EXPECT_TRUE(ErrorLines(match).empty()) << ReadFile(match.coach_err_path);
+  int accepted = 0, refused = 0;
+  for (const RecordLine& line : record) {
+    accepted += line.kind == "answer" && line.rest.compare(0, 25, "(ok change_player_type 3 ") == 0;
+    refused += line.kind == "answer" && line.rest.find("no_such_player") != std::string::npos;
+  }
   EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(refused, 0);
+}
+
+// A partial team: only the goalkeeper on the field for 200 sights, then
+// the ten others connect. The coach prints no error line meanwhile, and
+// every field player gets his type before the kick-off.
+TEST(E2eToday, PartialTeamIsQuietAndLatecomersGetTheirTypes) {
+  E2eMatch match("e2e_partial");
+  Play(match, {"--absent", "2,3,4,5,6,7,8,9,10,11", "--pre-kickoff", "400", "--step", "10"});
+  std::vector<RecordLine> record = ReadRecord(match.record_path);
+  ExpectNoticesOnlyOfConfirmedTypes(record);
+  EXPECT_LE(ErrorLines(match).size(), 3u) << ReadFile(match.coach_err_path);
+  int before_kick_off = 0;
+  for (const RecordLine& line : record)
+    before_kick_off += line.kind == "answer" && line.cycle == 0 && line.rest.compare(0, 23, "(ok change_player_type ") == 0;
+  EXPECT_EQ(before_kick_off, 10);
+}
+
+// Synch mode, every report written ten cycles before it reaches the coach:
+// after a substitution the old player's tired recovery arrives for ten
+// cycles, and is stale (below what a player fresh on can have fallen to).
+// No player is substituted twice.
+TEST(E2eToday, StaleReportsInSynchModeDoNotSubstituteAPlayerTwice) {
+  E2eMatch match("e2e_stale_synch");
+  Play(match, {"--synch", "--report-every", "1", "--report-delay", "10", "--step", "10"});
+  Match m = ReadMatch(ReadRecord(match.record_path));
+  ExpectOnlyTiredPlayersSubstitutedOnce(m);
+  EXPECT_FALSE(Substitutions(m).empty());
+}
+
+// Synch mode with the referee's words after the sight of their cycle (a
+// play_on that ends a stoppage comes after the sight): the coach decides at
+// (think), so it says nothing and changes nothing in a cycle that the
+// referee turned into play_on. No command is refused.
+TEST(E2eToday, SynchDecisionWaitsForTheRefereeOfItsCycle) {
+  E2eMatch match("e2e_referee_late");
+  Play(match, {"--synch", "--referee-late", "--step", "10"});
+  std::vector<RecordLine> record = ReadRecord(match.record_path);
+  int says = 0;
+  for (const RecordLine& line : record) {
+    if (line.kind == "answer" && line.rest.compare(0, 6, "(init ") != 0) {
+      EXPECT_EQ(line.rest.compare(0, 3, "(ok"), 0) << "cycle " << line.cycle << ": " << line.rest;
+    }
+    says += line.kind == "answer" && line.rest == "(ok say)";
+  }
+  EXPECT_GT(says, 10);
+  EXPECT_TRUE(ErrorLines(match).empty()) << ReadFile(match.coach_err_path);
 }
 
 }  // namespace

@@ -472,4 +472,27 @@ TEST(ExamplePlayerStandinOptions, RefusesBadPlayerOptions) {
   }
 }
 
+// A player that never heard the server (a port where nobody answers) says
+// so on standard error, prints no end line, and exits with status 3.
+TEST(ExamplePlayerAgainstAnything, NeverHeardTheServerSaysSoAndFails) {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, (sockaddr*)&a, sizeof a), 0);
+  socklen_t length = sizeof a;
+  ASSERT_EQ(getsockname(fd, (sockaddr*)&a, &length), 0);
+  std::string port = std::to_string(ntohs(a.sin_port));
+  std::string out = TestFilePath("example_player_silent.out"), err = TestFilePath("example_player_silent.err");
+  ChildProcess player({EXAMPLE_PLAYER_BIN, "--port", port, "--silence-ms", "500"}, out, err);
+  ASSERT_TRUE(player.Wait(10000));
+  close(fd);
+  EXPECT_EQ(player.exit_code(), 3);
+  EXPECT_EQ(ReadFile(out), "");
+  EXPECT_EQ(ReadFile(err),
+            "example_player: no answer from 127.0.0.1 port " + port + " within 500 ms: is the server running there?\n");
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+}
+
 }  // namespace

@@ -38,6 +38,16 @@ static std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A sight that shows the whole own team on the left: the coach asks for
+// the types of the players it sees only.
+static void ShowOwnTeam() {
+  if (Mem->my_side == TS_None) {
+    Mem->my_side = TS_Left;
+    Mem->their_side = TS_Right;
+  }
+  for (int n = 1; n <= 11; n++) Mem->SetPlayerInfo(Mem->my_side, n, Vector(-10, n), Vector(0, 0), 0, 0);
+}
+
 class PlayerTypes : public testing::Test {
 protected:
   void SetUp() override {
@@ -78,6 +88,7 @@ TEST_F(PlayerTypes, ScoreLineOfOneType) {
 
 TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
   for (const char* message : REAL_TYPES) StoreType(message);
+  ShowOwnTeam();
   testing::internal::CaptureStderr();
   Mem->AssignPlayerTypes();
   std::vector<std::string> err = Lines(testing::internal::GetCapturedStderr());
@@ -124,6 +135,7 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
 
 TEST_F(PlayerTypes, EqualScoresKeepTheTypesInOrder) {
   StoreEqualTypes();
+  ShowOwnTeam();
   testing::internal::CaptureStderr();
   Mem->AssignPlayerTypes();
   testing::internal::GetCapturedStderr();
@@ -270,6 +282,7 @@ TEST_F(PlayerTypes, DeadBallSubstitutesTheTiredPlayersAtOnce) {
   testing::internal::CaptureStderr();
   Mem->play_mode = PM_Before_Kick_Off;
   Mem->BeginNewCycle(0);
+  ShowOwnTeam();
   Mem->SetplaySightHandler();
   EXPECT_EQ(10u, server.ReceiveAllSentBy(&sock).size());
   for (int n = 2; n <= 11; n++) Mem->TypeChangeConfirmed(n, Mem->assigned_type[n]);

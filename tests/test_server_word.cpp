@@ -178,18 +178,24 @@ TEST_F(ServerWord, CoachThatJoinsLateTakesTheServersTypes) {
   EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 5 15)")}, Sent());
 }
 
-TEST_F(ServerWord, ReportsJustAfterAChangeDoNotCountForThePlayer) {
+// A report of the player who left, heard after the change: "j<" says
+// recovery 0.73 (up to 0.77), which the new player, on with 1 and losing at
+// most recover_dec (0.002) a cycle, cannot reach for 114 cycles. For ten
+// cycles it does not count; 150 cycles on it does.
+TEST_F(ServerWord, ReportsBelowWhatTheNewPlayerCanHaveReachedDoNotCount) {
   PlayingAt(1000);
   Mem->recovery[7] = 0.91f;
   Receive("(hear 1001 referee kick_in_l)");
   Sight(1001);
   Confirm(7, 16);
-  // Written before the change, heard after it: "j<" says recovery 0.73.
-  for (int time = 1001; time <= 1004; time++) {
+  for (int time = 1001; time <= 1011; time++) {
     if (time > 1001) Sight(time);
     Receive("(hear " + std::to_string(time) + " (p \"Vantorella\" 7) \"j<\")");
-    EXPECT_EQ(time == 1004, Mem->recovery[7] < 0.8f) << time;
+    EXPECT_EQ(Mem->recovery[7], 1.0f) << time;
   }
+  Sight(1151);
+  Receive("(hear 1151 (p \"Vantorella\" 7) \"j<\")");
+  EXPECT_LT(Mem->recovery[7], 0.8f);
 }
 
 TEST_F(ServerWord, PlayerSentOffIsNeitherSubstitutedNorInTheWorldState) {
@@ -224,6 +230,7 @@ TEST_F(ServerWord, ServerParametersInBothForms) {
       case 0: value = "10"; break;       // goal_width
       case 3: value = "0.4"; break;      // player_decay
       case 8: value = "8000"; break;     // stamina_max
+      case 13: value = "0.002"; break;   // recover_dec
       case 27: value = "0.94"; break;    // ball_decay
       case 28: value = "0.05"; break;    // ball_rand
       case 69: value = "1500"; break;    // half_time, in cycles

@@ -210,11 +210,12 @@ TEST_F(Setplay, NothingIsSaidOrSubstitutedDuringPlayOn) {
   for (const std::string& datagram : sent) EXPECT_EQ(0u, datagram.find("(change_player_type "));
 }
 
+// The sight shows player 2 alone: he is the one asked.
 TEST_F(Setplay, EighteenthTypeIsRankedAtTheNextSightAndAskedForOnlyBeforeTheKickOff) {
   StoreEqualTypes(17);
   EXPECT_TRUE(Sight(0, PM_Before_Kick_Off).empty());
   Mem->num_player_types = 18;
-  EXPECT_EQ(10u, Sight(0, PM_Before_Kick_Off).size());
+  EXPECT_EQ(std::vector<std::string>{Datagram("(change_player_type 2 7)")}, Sight(0, PM_Before_Kick_Off));
   EXPECT_TRUE(Mem->types_assigned);
   // The changes wait for the server's answer: nothing is asked twice.
   EXPECT_TRUE(Sight(0, PM_Before_Kick_Off).empty());
@@ -253,27 +254,36 @@ TEST_F(Setplay, WholeCycleOnAStreamOfServerMessages) {
             " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0) ((p \"Vantorella\" 2) 1 1 0 0 0 0) "
             "((p \"Opp\" 1 goalie) -52.5 34 0 0 0 0))");
   };
+  // The team before the kick-off: players 1 to 10, and 11 once he has
+  // connected.
+  auto team_sight = [&receive](bool eleven) {
+    std::string players;
+    for (int n = 1; n <= (eleven ? 11 : 10); n++)
+      players += " ((p \"Vantorella\" " + std::to_string(n) + ") " + std::to_string(-n) + " 1 0 0 0 0)";
+    receive("(see_global 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 0 0 0 0)" + players +
+            " ((p \"Opp\" 1 goalie) -52.5 34 0 0 0 0))");
+  };
 
   for (int t = 0; t < NUM_PLAYER_TYPES; t++) {
     receive("(player_type " + std::to_string(t) + " 1.05 45 0.4 5 0.006 0.3 0.7 0.1 50 1 0.6)");
   }
-  sight(0);
+  team_sight(false);
   EXPECT_EQ(TS_Left, Mem->my_side);
   std::vector<std::string> sent = server.ReceiveAllSentBy(&sock);
-  ASSERT_EQ(10u, sent.size());
+  ASSERT_EQ(9u, sent.size());
   EXPECT_EQ(Datagram("(change_player_type 2 7)"), sent[0]);
-  EXPECT_EQ(Datagram("(change_player_type 11 3)"), sent[9]);
+  EXPECT_EQ(Datagram("(change_player_type 10 2)"), sent[8]);
 
-  // The server confirms all but player 11, who has not connected yet: he
-  // is asked again at the next sight, and only the others are told.
+  // Player 11 has not connected: the sight does not show him and he is not
+  // asked. The server confirms the others; once 11 is in the sight he is
+  // asked, and only the others are told.
   const int types[12] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
   for (int n = 2; n <= 10; n++) {
     std::string pair = std::to_string(n) + " " + std::to_string(types[n]);
     receive("(change_player_type " + pair + ")");
     receive("(ok change_player_type " + pair + ")");
   }
-  receive("(warning no_such_player)");
-  sight(0);
+  team_sight(true);
   sent = server.ReceiveAllSentBy(&sock);
   ASSERT_EQ(10u, sent.size());
   EXPECT_EQ(Datagram("(change_player_type 11 3)"), sent[0]);

@@ -38,7 +38,8 @@
 //                                      example_player/heard.h)
 //   end CYCLE silence|cycles           the end
 // Exit status: 0 at the end, 1 when the server refused the init, 2 for a
-// bad command line or a network failure.
+// bad command line or a network failure, 3 when the server never answered
+// the init (one line on standard error says so, nothing on standard output).
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -304,6 +305,12 @@ int main(int argc, char** argv) {
   while (!p.ended) {
     long long now = NowMs();
     if (now - heard >= p.opt.silence_ms) {
+      // A player that never heard the server played no match.
+      if (!p.connected) {
+        fprintf(stderr, "example_player: no answer from %s port %d within %d ms: is the server running there?\n",
+                p.opt.host, p.opt.port, p.opt.silence_ms);
+        return 3;
+      }
       printf("end %d silence\n", p.time);
       break;
     }

@@ -130,9 +130,16 @@
 //   clang MS CYCLE TEXT         a (clang (ver (p "TEAM" N) MIN MAX)) sent to
 //        the coach (protocol 8 and later) for a client that declared its
 //        coach language versions
+//   bye MS CYCLE coach          the coach said (bye): as today's server
+//        (OnlineCoach::disable) the stand-in closes the session's socket,
+//        sends the coach nothing more and plays the match on
 // A datagram that arrives at the online-coach port after the session began
-// is recorded with AT "init" and not answered: every command after the
-// init request belongs at the fresh port.
+// is recorded with AT "init"; an init request of the coached team is
+// answered as today's server answers it (Stadium::initOnlineCoach):
+// (error already_have_coach) while the coach is connected, (error
+// connection_failed) once it has said (bye); of another team, (error
+// no_such_team). Any other datagram there is not answered: every command
+// after the init request belongs at the fresh port.
 
 #include <arpa/inet.h>
 #include <getopt.h>
@@ -200,6 +207,7 @@ struct Options {
   bool own_pace = false;
   bool synch = false;
   int synch_wait_ms = 1250;
+  bool referee_late = false;
   int stranger_ms = 0;
 };
 
@@ -271,6 +279,8 @@ void usage(FILE* out) {
       "                    it comes (--step paces only cycles without a sight)\n"
       "  --synch-wait MS   how long to wait for (done) (default 1250); after 20 cycles\n"
       "                    missed in a row, exit with status 3\n"
+      "  --referee-late    the referee's words of a step follow its sight (a play_on\n"
+      "                    that ends a stoppage reaches the coach after the sight)\n"
       "Faults, drawn from the seed (the match stays the same):\n"
       "  --garbage N       after every N-th sight, a garbage datagram from the session's\n"
       "                    port: random bytes, an empty datagram, a cut-short copy of a\n"
@@ -332,7 +342,7 @@ int parse_options(int argc, char** argv, Options& o) {
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
-         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE };
+         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE, O_REFEREE_LATE };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -371,6 +381,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"red-card", required_argument, nullptr, O_RED},
       {"synch", no_argument, nullptr, O_SYNCH},
       {"synch-wait", required_argument, nullptr, O_SYNCH_WAIT},
+      {"referee-late", no_argument, nullptr, O_REFEREE_LATE},
       {"stranger", required_argument, nullptr, O_STRANGER},
       {"player-port", required_argument, nullptr, O_PLAYER_PORT},
       {"player", required_argument, nullptr, O_PLAYER},
@@ -450,6 +461,7 @@ int parse_options(int argc, char** argv, Options& o) {
       case O_SHOT_FROM: ok = parse_long(optarg, 10, 40, &v); o.shot_from = (double)v; break;
       case O_OWN_PACE: o.own_pace = true; break;
       case O_SYNCH: o.synch = true; break;
+      case O_REFEREE_LATE: o.referee_late = true; break;
       case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
       case O_STRANGER: ok = parse_long(optarg, 1, 60000, &v); o.stranger_ms = (int)v; break;
       case O_PLAYER_PORT: ok = parse_long(optarg, 0, 65535, &v); o.player_port = (int)v; break;
@@ -535,6 +547,7 @@ struct Server {
   int main_fd, game_fd;
   sockaddr_in client;
   bool connected;
+  bool coach_gone;  // it said (bye)
   double version;
   bool eye;
   Match match;
@@ -1106,6 +1119,30 @@ void handle_init(const sockaddr_in& from, const char* text) {
     if (g.clients[n].on && (g.clients[n].clang_min != 0 || g.clients[n].clang_max != 0)) tell_coach_clang(n);
 }
 
+// An init request after the session began: today's server takes one
+// online coach per team and game. False when the text is no init request.
+bool refuse_second_coach(const sockaddr_in& from, const char* text) {
+  char name[20];
+  double version = 0;
+  if (!parse_init(text, name, sizeof name, &version)) return false;
+  const char* refusal = "(error no_such_team)";
+  if (std::strcmp(name, g.teams.name[g.opt.side]) == 0)
+    refusal = g.coach_gone ? "(error connection_failed)" : "(error already_have_coach)";
+  send_text(g.main_fd, from, refusal);
+  record("answer", "%s", refusal);
+  return true;
+}
+
+// The coach leaves: its socket is closed, the match goes on without it.
+void coach_leaves() {
+  record("bye", "%s", "coach");
+  g.coach_gone = true;
+  g.eye = false;
+  g.done = true;
+  close(g.game_fd);
+  g.game_fd = -1;
+}
+
 // A change of type, checked as today's server checks it. A change that is
 // taken is told first by the notice (change_player_type N T), then by the
 // answer; the record writes the answer's line first.
@@ -1224,6 +1261,8 @@ void handle_command(const char* text) {
     note_reaction("say");
   } else if (std::strcmp(text, "(done)") == 0) {
     g.done = true;  // no answer, as today's server
+  } else if (std::strcmp(text, "(bye)") == 0) {
+    coach_leaves();  // no answer, as today's server
   } else {
     answer(text, "(error unknown_command)");
   }
@@ -1282,10 +1321,10 @@ void receive(int fd, bool answering) {
   g.buf[len] = 0;
   const char* text = (const char*)g.buf;  // up to its first zero byte
   if (at_init) {
-    if (g.connected)
-      g.stray++;
-    else
+    if (!g.connected)
       handle_init(from, text);
+    else if (!refuse_second_coach(from, text))
+      g.stray++;
     return;
   }
   if (answering && same_peer(from, g.client)) handle_command(text);
@@ -1300,7 +1339,7 @@ void send_report(const Said& r) {
   record("report", "%d %d %d %d", r.number, r.written, r.r, r.s);
 }
 
-void send_tick() {
+void send_referee_words() {
   Match& m = g.match;
   for (int i = 0; i < m.nreferee; i++) {
     format_referee(m.time, m.referee[i], g.out);
@@ -1314,6 +1353,11 @@ void send_tick() {
     }
     log_referee(m.referee[i]);
   }
+}
+
+void send_tick() {
+  Match& m = g.match;
+  if (!g.opt.referee_late) send_referee_words();
   step_clients();
   for (int i = 0; i < m.ncards; i++)
     record("card", "%c %d %s", side_letter(m.cards[i].side), m.cards[i].number,
@@ -1362,6 +1406,7 @@ void send_tick() {
     g.sights++;
     if (g.opt.record_sights) record("sight", "%s", kModeNames[m.mode]);
   }
+  if (g.opt.referee_late) send_referee_words();
   log_frame();
 }
 

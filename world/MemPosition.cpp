@@ -57,6 +57,7 @@ PositionInfo::PositionInfo() {
   play_mode = PM_Before_Kick_Off;
   cycles_begun = 0;
   shutdown = FALSE;
+  stop_signal = 0;
   // Copied before the options are read: the slots per side stay at the
   // default team size whatever team_size is set to later.
   CycleInfo::players_per_side = team_size;

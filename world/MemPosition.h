@@ -2,6 +2,7 @@
 #ifndef WORLD_MEMPOSITION_H
 #define WORLD_MEMPOSITION_H
 
+#include <csignal>
 #include <fstream>
 
 #include "geometry/geometry.h"
@@ -57,7 +58,10 @@ public:
   CycleInfo* current_cycle;
   PlayMode play_mode;
   int cycles_begun;
-  Bool shutdown;
+  // Set by the session's silence or a stop signal; the signal's number,
+  // 0 when none came. Written by signal handlers, so of sig_atomic_t.
+  volatile sig_atomic_t shutdown;
+  volatile sig_atomic_t stop_signal;
   std::ofstream coach_log;
 
   PositionInfo();

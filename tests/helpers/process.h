@@ -20,6 +20,7 @@ public:
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // True once the child has ended (checks without waiting).
   bool Ended();
   // Waits up to timeout_ms for the child to end; when it does not, kills
