@@ -5,13 +5,14 @@
 #include "coach/analysis.h"
 #include "coach/commands.h"
 #include "coach/repeats.h"
+#include "coach/typeinference.h"
 #include "codec/communic.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
 // Slots of one kind of server parameters.
-#define COACH_PARAM_SLOTS 16
+#define COACH_PARAM_SLOTS 32
 // A source no message set: the options (ParamSource PS_Options).
 #define PS_OPTIONS_SOURCE 0
 
@@ -176,6 +177,19 @@ public:
   // What the match report tells beyond the fields above.
   GameAnalysis analysis;
 
+  // ---- the players' types found by watching them (both teams) ----
+  TiServer type_physics;     // the server's parameters that the inference reads
+  TypeInference type_watch;  // fixed storage: nothing allocated per sight
+  char type_watch_ready;     // set up with the server's parameters and every type
+  // TiFlag of each player in the newest sight or frame, by side and number.
+  unsigned char sight_marks[2][PLAYER_ARRAY];
+  // The frame tells which kicks took the ball and who collided (a game log).
+  char sight_collisions_known;
+  // The frame's velocities were worked out from positions: they prove nothing.
+  char velocities_derived;
+  // An opponent's claimed type still to be said with (ot N T ...).
+  char opponent_type_due[PLAYER_ARRAY];
+
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
   // default constructors.
@@ -224,6 +238,13 @@ public:
   void RequestPlannedTypes();
   // Tells the players whose type the server confirmed, when a say is allowed.
   void SayTypeNotices();
+  // The types found by watching: set up once the server's parameters and
+  // every player type have arrived; fed every sight; the opponents' new
+  // claims said when a say is allowed; a refused (ot ...) said again.
+  void SetupTypeWatch();
+  void ObserveTypes();
+  void SayOpponentTypes();
+  void OpponentTypesRefused(const char* command);
   // The server's word: a change of an own player's type was made (its
   // answer to the coach's command, or its own notice), refused, or an
   // opponent's type changed.

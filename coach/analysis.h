@@ -99,6 +99,12 @@ struct GameAnalysis {
 
   KickScore detection[3];
 
+  // Per side: types claimed by watching, and of them those checked against
+  // the type the records held at the claim's cycle, and the wrong ones.
+  int type_claims[2];
+  int type_claims_checked[2];
+  int type_claims_wrong[2];
+
   int mode_count[PM_COUNT];  // times each play mode began
   ModeChange modes[MAX_MODE_CHANGES];
   int num_modes;  // grows past MAX_MODE_CHANGES; records stop there

@@ -131,6 +131,7 @@ void CoachInfo::TypeChangeConfirmed(int number, int type) {
     pending_sub[number] = FALSE;
   }
   player_type[number] = type;
+  if (my_side != TS_None) type_watch.Reopen(my_side, number);
   NoteType(my_side, number, type);
   if (kicked_off) type_used[type]++;
   int now = GetTime();
@@ -175,12 +176,14 @@ void CoachInfo::TypeChangeRefused(int number, int type, const char* reason) {
 void CoachInfo::OpponentTypeChanged(int number) {
   if (!valid_number(number)) return;
   their_type_changes[number]++;
+  if (their_side != TS_None) type_watch.Reopen(their_side, number);
   // The server does not say the opponents' types.
   if (GetTime() > 0 && their_side != TS_None) NoteEvent(ME_Substitution, their_side, number, -1, -1);
 }
 
 void CoachInfo::SayRefused(const char* command, const char* reason) {
   if (reason_is(reason, "said_too_many_freeform_messages")) says_spent = TRUE;
+  OpponentTypesRefused(command);
   // A type notice that was refused is said again at the next chance.
   const char* notice = strstr(command, "(cp ");
   if (notice == nullptr) return;

@@ -50,6 +50,7 @@ void CoachInfo::ObserveSight() {
   if (my_side == TS_None) detect_side(this);
   ReviseTeamWithBall();
   World_State_Update();
+  ObserveTypes();
   Calculate_Statistics();
   Analyze_Cycle();
 }
@@ -64,6 +65,7 @@ void CoachInfo::ActOnSight() {
 
   if (mode == PM_Play_On) return;
   SayTypeNotices();
+  SayOpponentTypes();
   const PlayModeInfo& info = PlayModeOf(mode);
   if (info.substitution) {
     DecideSubstitutions();

@@ -1,5 +1,5 @@
 // The team side of the coach's messages: status reports that players say,
-// world states, type notices and tactics that they hear.
+// world states, type notices, opponents' types and tactics that they hear.
 #include "codec/teamside.h"
 
 #include <cstdio>
@@ -114,6 +114,23 @@ static bool starts_with(const char* text, size_t length, size_t at, const char* 
   return at <= length && length - at >= n && memcmp(text + at, head, n) == 0;
 }
 
+bool DecodeOpponentTypes(const char* pairs, size_t length, int* count, OpponentType* out) {
+  *count = 0;
+  size_t at = 0;
+  int last = 0;
+  while (at < length) {
+    if (*count > 0 && pairs[at++] != ' ') return false;
+    OpponentType o;
+    if (*count >= OPPONENT_TYPES_MAX || !whole_number(pairs, length, &at, &o.number) || at >= length ||
+        pairs[at++] != ' ' || !whole_number(pairs, length, &at, &o.type))
+      return false;
+    if (o.number <= last || o.number > OPPONENT_TYPES_MAX || o.type >= OPPONENT_TYPE_LIMIT) return false;
+    last = o.number;
+    out[(*count)++] = o;
+  }
+  return *count > 0;
+}
+
 CoachSaid DecodeCoachText(const char* text, size_t length, CoachMessage* out) {
   size_t at = 0;
   if (at < length && text[at] == ' ') at++;
@@ -130,6 +147,11 @@ CoachSaid DecodeCoachText(const char* text, size_t length, CoachMessage* out) {
         !whole_number(text, length, &at, &out->type) || at != length - 1)
       return CS_Refused;
     return out->number >= 1 && out->number <= 11 ? CS_TypeNotice : CS_Refused;
+  }
+  if (starts_with(text, length, at, "(ot ")) {
+    at += 4;
+    return DecodeOpponentTypes(text + at, length - 1 - at, &out->opponents, out->opponent) ? CS_OpponentTypes
+                                                                                           : CS_Refused;
   }
   if (starts_with(text, length, at, "(ct ")) {
     at += 4;

@@ -5,8 +5,8 @@
 // A player tells the coach its stamina and recovery with a status report
 // that it says; the coach tells its players, through the server, the
 // positions of every player in stoppages (a world state), each player's
-// type once the server confirmed it (a type notice) and, when it changes,
-// the team's tactic. A player hears the coach only after declaring the
+// type once the server confirmed it (a type notice), the opponents' types
+// that it found by watching them and, when it changes, the team's tactic. A player hears the coach only after declaring the
 // coach language versions it understands: (clang (ver 7 16)).
 #ifndef CODEC_TEAMSIDE_H
 #define CODEC_TEAMSIDE_H
@@ -61,7 +61,16 @@ enum CoachSaid {
   CS_Refused,      // the coach spoke, but the text is none of the below, or malformed
   CS_WorldState,   // " (ws PAYLOAD)"
   CS_TypeNotice,   // "(cp NUMBER TYPE)"
-  CS_Tactic        // " (ct NUMBER)"
+  CS_Tactic,       // " (ct NUMBER)"
+  CS_OpponentTypes // "(ot NUMBER TYPE NUMBER TYPE ...)"
+};
+
+// The opponents whose types the coach found, by rising number.
+#define OPPONENT_TYPES_MAX 11
+#define OPPONENT_TYPE_LIMIT 18  // types 0 to 17, as today's server has
+struct OpponentType {
+  int number;  // 1 to 11
+  int type;
 };
 
 struct CoachMessage {
@@ -69,6 +78,8 @@ struct CoachMessage {
   WorldState world;  // CS_WorldState
   int number, type;  // CS_TypeNotice: the player and his type
   int tactic;        // CS_Tactic
+  int opponents;     // CS_OpponentTypes: how many are told
+  OpponentType opponent[OPPONENT_TYPES_MAX];
 };
 
 // A message from the server as a player receives it, e.g.
@@ -83,6 +94,10 @@ CoachSaid DecodeCoachText(const char* text, size_t length, CoachMessage* out);
 // a length that is no multiple of four, a character outside the say
 // alphabet, a group of no player, a player twice or out of order.
 bool DecodeWorldState(const char* payload, size_t length, WorldState* out);
+// The pairs of an opponents' types message, the text between "(ot " and
+// its closing parenthesis: "N T N T ...", single blanks, one to eleven
+// pairs, numbers 1 to 11 rising, types 0 to 17. FALSE for anything else.
+bool DecodeOpponentTypes(const char* pairs, size_t length, int* count, OpponentType* out);
 // A world state in the field's frame (the left team's goal at negative
 // x), for a player of the given side ('l' or 'r').
 void WorldStateToField(WorldState* world, char side);

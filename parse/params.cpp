@@ -149,6 +149,31 @@ bool SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line,
   return true;
 }
 
+// The inference's copy of a parameter, by the server's name.
+void SetPhysics(TiServer* s, const char* name, double value) {
+  static const struct {
+    const char* name;
+    double TiServer::*field;
+  } kFields[] = {{"ball_size", &TiServer::ball_size},
+                 {"ball_speed_max", &TiServer::ball_speed_max},
+                 {"player_rand", &TiServer::player_rand},
+                 {"prand_factor_l", &TiServer::prand_factor_l},
+                 {"prand_factor_r", &TiServer::prand_factor_r},
+                 {"player_accel_max", &TiServer::player_accel_max},
+                 {"maxpower", &TiServer::max_dash_power},
+                 {"minpower", &TiServer::min_dash_power},
+                 {"max_dash_power", &TiServer::max_dash_power},
+                 {"min_dash_power", &TiServer::min_dash_power},
+                 {"wind_force", &TiServer::wind_force},
+                 {"wind_rand", &TiServer::wind_rand},
+                 {"slowness_on_top_for_left_team", &TiServer::slowness_on_top_l},
+                 {"slowness_on_top_for_right_team", &TiServer::slowness_on_top_r},
+                 {"tackle_dist", &TiServer::tackle_dist}};
+  if (strcmp(name, "allow_mult_default_type") == 0) s->allow_mult_default_type = value != 0;
+  for (const auto& f : kFields)
+    if (strcmp(name, f.name) == 0) s->*f.field = value;
+}
+
 }  // namespace
 
 void BeginParams(ParamValues* values, ParamKind kind) {
@@ -192,6 +217,9 @@ static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
     } else if (p.use == PU_Halfs && InRange(p, v)) {
       coach->nr_normal_halfs = (int)v;
       taken = true;
+    } else if (p.use == PU_Physics && InRange(p, v)) {
+      SetPhysics(&coach->type_physics, p.name, v);
+      taken = true;
     }
     if (taken) coach->param_source[PK_Server][k] = (unsigned char)values.source;
   }
@@ -214,6 +242,7 @@ static void ApplyPlayerParams(const ParamValues& values, CoachInfo* coach) {
     if (p.use == PU_TypeCount) coach->player_type_count = (int)v;
     if (p.use == PU_PtMax) coach->pt_max = (int)v;
     if (p.use == PU_SubsMax) coach->SubstitutionsAllowed((int)v);
+    if (p.use == PU_Physics) SetPhysics(&coach->type_physics, p.name, v);
   }
 }
 
@@ -227,7 +256,7 @@ static bool ApplyPlayerType(const ParamValues& p, CoachInfo* coach) {
   return true;
 }
 
-bool ApplyParams(const ParamValues& values, CoachInfo* coach) {
+static bool ApplyKind(const ParamValues& values, CoachInfo* coach) {
   switch (values.kind) {
     case PK_Server:
       ApplyServerParams(values, coach);
@@ -239,6 +268,13 @@ bool ApplyParams(const ParamValues& values, CoachInfo* coach) {
       return ApplyPlayerType(values, coach);
   }
   return false;
+}
+
+bool ApplyParams(const ParamValues& values, CoachInfo* coach) {
+  bool applied = ApplyKind(values, coach);
+  // Once every type has come, the inference reads them with the parameters.
+  if (applied) coach->SetupTypeWatch();
+  return applied;
 }
 
 bool ParamsWhole(const ParamValues& values) {

@@ -16,7 +16,8 @@ enum ParamUse {
   PU_SubsMax,    // the substitutions allowed
   PU_PtMax,      // the times a team may use one type
   PU_TypeId,     // a player type's id
-  PU_TypeValue   // one of a player type's eleven numbers
+  PU_TypeValue,  // one of a player type's eleven numbers
+  PU_Physics     // read by the inference of the players' types
 };
 
 // Where the value a report uses came from.

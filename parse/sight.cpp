@@ -40,13 +40,17 @@ static bool ReadPlayerName(char** cursor, bool bare, char* team) {
 }
 
 // The card among the marks after a player's numbers (a pointing direction,
-// k, t, f, then y or r): CARD_YELLOW, CARD_RED or 0.
-static int CardMark(const char* p) {
+// k, t, f, then y or r): CARD_YELLOW, CARD_RED or 0; a kick tried (k) and
+// a tackle (t) into flags (TiFlag).
+static int CardMark(const char* p, unsigned* flags) {
   int card = 0;
+  *flags = 0;
   while (*p == ' ') {
     p++;
     size_t n = strcspn(p, " )");
     if (n == 1 && (*p == 'y' || *p == 'r')) card = *p == 'r' ? CARD_RED : CARD_YELLOW;
+    if (n == 1 && *p == 'k') *flags |= TI_KICK;
+    if (n == 1 && *p == 't') *flags |= TI_TACKLE;
     p += n;
   }
   return card;
@@ -66,8 +70,11 @@ static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach) {
   if (**cursor == '\0') return false;
   TeamSide side = bare ? coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3])
                        : coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
-  int card = CardMark(*cursor);
+  unsigned flags;
+  int card = CardMark(*cursor, &flags);
   if (card != 0) coach->RecordCard(side, number, card == CARD_RED);
+  if ((side == TS_Left || side == TS_Right) && number >= 1 && number < PLAYER_ARRAY)
+    coach->sight_marks[side][number] = (unsigned char)flags;
   return true;
 }
 
@@ -85,6 +92,9 @@ static bool ReadBall(char** cursor, CoachInfo* coach) {
 // sight's closing parenthesis or at the end of the text.
 static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
   char* cursor = text;
+  memset(coach->sight_marks, 0, sizeof coach->sight_marks);
+  coach->sight_collisions_known = FALSE;
+  coach->velocities_derived = FALSE;
   if (*cursor == ')') return;
   for (;;) {
     get_word(&cursor);

@@ -37,6 +37,34 @@ static void LearnTeamName(char* name, size_t size, const char* frame_name) {
   CopyText(name, size, frame_name);
 }
 
+// The server's state bits that the inference of types reads.
+static const unsigned kKickFault = 0x4, kBallCollide = 0x400, kPlayerCollide = 0x800, kTackle = 0x1000,
+                      kTackleFault = 0x2000, kPostCollide = 0x10000;
+
+// What the inference of types gets beyond the world model: the kicks and
+// collisions of the state bits (versions 3 and later). The types the log
+// records are never read; a change of one re-opens the player, as the
+// server's notice does for a coach.
+static void WatchFrame(const ReplayFrame& frame, CoachInfo* coach) {
+  memset(coach->sight_marks, 0, sizeof coach->sight_marks);
+  coach->velocities_derived = !frame.velocities;
+  bool states = true;
+  for (const ReplayPlayer& p : frame.players) {
+    if (!p.present) continue;
+    states = states && p.state != 0;
+    if (p.number < 1 || p.number >= PLAYER_ARRAY) continue;
+    unsigned s = p.state, flags = 0;
+    if (s & (LOG_STATE_KICK | kKickFault)) flags |= TI_KICK;
+    if (s & (kTackle | kTackleFault)) flags |= TI_TACKLE;
+    if ((s & LOG_STATE_KICK) && !(s & kKickFault)) flags |= TI_KICK_OK;
+    if (s & (kBallCollide | kPlayerCollide | kPostCollide)) flags |= TI_COLLIDED;
+    coach->sight_marks[p.side][p.number] = (unsigned char)flags;
+    int known = p.number < ANALYSIS_PLAYERS ? coach->analysis.types[p.side][p.number] : -1;
+    if (p.type >= 0 && known >= 0 && p.type != known) coach->type_watch.Reopen(p.side, p.number);
+  }
+  coach->sight_collisions_known = states;
+}
+
 void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
   coach->play_mode = (PlayMode)frame.play_mode;
   coach->BeginNewCycle(frame.time);
@@ -56,6 +84,7 @@ void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {
 
   GameAnalysis& a = coach->analysis;
   memset(a.frame_kicks, 0, sizeof a.frame_kicks);
+  WatchFrame(frame, coach);
   for (int s = 0; s < 2; s++) coach->NoteScore((TeamSide)s, frame.scores[s]);
   for (const ReplayPlayer& p : frame.players) {
     if (!p.present) continue;

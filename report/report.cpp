@@ -55,7 +55,8 @@ static double HeldValue(const CoachInfo& coach, const ServerParam& p, bool* inte
     case PU_SubsMax: return coach.subs_max;
     case PU_PtMax: return coach.pt_max;
     case PU_TypeId:
-    case PU_TypeValue: break;
+    case PU_TypeValue:
+    case PU_Physics: break;
   }
   return 0;
 }

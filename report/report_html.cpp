@@ -494,20 +494,31 @@ void write_shot_table(FILE* out, const CoachInfo& coach, const SideFigures f[2])
   fputs("</table>\n", out);
 }
 
+// The type found by watching and the cycle of the claim, beside the true type.
+void inferred_cell(FILE* out, const TypeInference& watch, TeamSide side, int number) {
+  int type = watch.Claim(side, number);
+  if (type < 0) {
+    count_cell(out, -1);
+    return;
+  }
+  fprintf(out, "<td>%d (%d)</td>", type, watch.ClaimCycle(side, number));
+}
+
 void write_players(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   const GameAnalysis& a = coach.analysis;
   fputs("<h2>Players</h2>\n<div class=\"row\">\n", out);
   for (int s = 0; s < 2; s++) {
-    fputs("<table>\n<tr><th colspan=\"6\" class=\"t\">", out);
+    fputs("<table>\n<tr><th colspan=\"7\" class=\"t\">", out);
     swatch(out, kSideColour[s]);
     WriteHtmlText(out, f[s].name);
-    fputs("</th></tr>\n<tr><th>number</th><th>type</th><th>kicks</th><th>passes</th><th>lost</th>"
+    fputs("</th></tr>\n<tr><th>number</th><th>type</th><th>type found (cycle)</th><th>kicks</th><th>passes</th><th>lost</th>"
           "<th class=\"t\">card</th></tr>\n",
           out);
     for (int n = 1; n <= coach.team_size && n < ANALYSIS_PLAYERS; n++) {
       bool goalie = coach.goalie_known && coach.their_side == (TeamSide)s && coach.their_goalie == n;
       fprintf(out, "<tr><td>%d%s</td>", n, goalie ? " (goalkeeper)" : "");
       count_cell(out, a.types[s][n]);
+      inferred_cell(out, coach.type_watch, (TeamSide)s, n);
       char card = coach.cards[s][n];
       fprintf(out, "<td>%d</td><td>%d</td><td>%d</td><td class=\"t\">%s</td></tr>\n", a.kicks[s][n],
               a.passes[s][n], a.lost[s][n], card == CARD_RED ? "red" : card == CARD_YELLOW ? "yellow" : "");

@@ -175,6 +175,9 @@ void write_players(Json& j, const CoachInfo& coach) {
       open(j, nullptr, '{');
       integer(j, "number", n);
       count_or_null(j, "type", a.types[s][n]);
+      // Found by watching; never read from the log's types.
+      count_or_null(j, "type_inferred", coach.type_watch.Claim((TeamSide)s, n));
+      count_or_null(j, "type_inferred_cycle", coach.type_watch.ClaimCycle((TeamSide)s, n));
       integer(j, "kicks", a.kicks[s][n]);
       integer(j, "passes", a.passes[s][n]);
       integer(j, "lost", a.lost[s][n]);

@@ -40,6 +40,30 @@ static void write_goalkeeper(FILE* out, const CoachInfo& coach) {
   }
 }
 
+// One line per team: the types found by watching, by which cycle, and
+// where the records know the types, how many claims were wrong.
+static void write_types_found(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
+  const GameAnalysis& a = coach.analysis;
+  for (int s = 0; s < 2; s++) {
+    TeamSide side = (TeamSide)s;
+    int found = 0, last = -1;
+    for (int n = 1; n <= coach.team_size && n < ANALYSIS_PLAYERS; n++) {
+      if (coach.type_watch.Claim(side, n) < 0) continue;
+      found++;
+      if (coach.type_watch.ClaimCycle(side, n) > last) last = coach.type_watch.ClaimCycle(side, n);
+    }
+    fprintf(out, "  types found by watching, %s: %d", f[s].name, found);
+    if (found > 0) fprintf(out, " by cycle %d", last);
+    bool known = false;
+    for (int n = 1; n < ANALYSIS_PLAYERS; n++) known = known || a.types[s][n] >= 0;
+    if (known) {
+      fprintf(out, "; %d claim%s checked against the known types, %d wrong", a.type_claims_checked[s],
+              a.type_claims_checked[s] == 1 ? "" : "s", a.type_claims_wrong[s]);
+    }
+    fputc('\n', out);
+  }
+}
+
 void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source) {
   const GameAnalysis& a = coach.analysis;
   SideFigures f[2];
@@ -76,6 +100,7 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   snprintf(right, sizeof right, "%d (%d)", f[1].shots, f[1].goals_from_shots);
   row(out, "shots (goals from them)", left, right);
 
+  write_types_found(out, coach, f);
   write_goalkeeper(out, coach);
   char sources[640];
   ParameterSourcesLine(coach, sources, sizeof sources);

@@ -1,6 +1,6 @@
 // The example player (tools/example_player.cpp) as a real client of the
 // stand-in, coached by the coach in protocol 19: it prints the world
-// states and type notices that the coach says, decoded with
+// states, type notices and opponents' types that the coach says, decoded with
 // codec/teamside.h, and its status reports, estimated by the server's
 // rule, reach the coach in place of the simulated player's and make the
 // coach substitute it when it tires. A player that declares no coach
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -198,6 +200,52 @@ void ExpectNoticesOfConfirmedTypes(const Game& game) {
   ExpectNoticesOnlyOfConfirmedTypes(game.record);
 }
 
+// Every (ot ...) that the player printed is one that the coach said and
+// the stand-in passed on, in order; each opponent's type in it is his true
+// type in the stand-in's frames at that cycle.
+void ExpectOpponentTypesTrue(const Game& game, bool right) {
+  // The true types of the last frame of each cycle, by side and number.
+  std::map<int, std::vector<int>> truth;
+  for (const RecordLine& line : game.record) {
+    const std::vector<std::string>& w = line.words;
+    if (line.kind != "frame" || w.size() < 5) continue;
+    std::vector<int>& types = truth[line.cycle];
+    types.assign(24, -1);
+    for (size_t i = 5; i + 12 <= w.size(); i += 12) {
+      int side = w[i] == "l" ? 0 : 1, number = std::stoi(w[i + 1]);
+      if (number >= 1 && number <= 11) types[side * 12 + number] = std::stoi(w[i + 2]);
+    }
+  }
+  std::vector<std::string> passed;
+  for (const std::string& text : game.ClientLines("player_send")) {
+    size_t at = text.find("(freeform \"(ot ");
+    if (at != std::string::npos) passed.push_back(text.substr(at + 15, text.find(')', at + 15) - at - 15));
+  }
+  std::vector<std::vector<std::string>> printed = LinesOf(game.lines, "ot");
+  ASSERT_EQ(printed.size(), passed.size());
+  ASSERT_GE(printed.size(), 1u) << "the coach should find some opponents' types";
+  int opponent = right ? 0 : 1, told = 0;
+  for (size_t k = 0; k < printed.size(); k++) {
+    const std::vector<std::string>& w = printed[k];
+    ASSERT_GE(w.size(), 4u);
+    ASSERT_EQ(w.size() % 2, 0u);
+    std::string pairs;
+    for (size_t i = 2; i < w.size(); i++) pairs += (i > 2 ? " " : "") + w[i];
+    EXPECT_EQ(pairs, passed[k]);
+    int cycle = std::stoi(w[1]);
+    auto at = truth.upper_bound(cycle);
+    ASSERT_NE(at, truth.begin());
+    const std::vector<int>& types = std::prev(at)->second;
+    for (size_t i = 2; i + 1 < w.size(); i += 2) {
+      int number = std::stoi(w[i]), type = std::stoi(w[i + 1]);
+      ASSERT_TRUE(number >= 1 && number <= 11);
+      EXPECT_EQ(type, types[opponent * 12 + number]) << "opponent " << number << " told at cycle " << cycle;
+      told++;
+    }
+  }
+  EXPECT_GE(told, 8) << "most opponents move and are found";
+}
+
 // The player's status reports are the only ones of his number that reach
 // the coach, each as the player printed it; its recovery follows the
 // stand-in's by the server's rule (within one step); when it tires, the
@@ -256,7 +304,10 @@ class ExamplePlayer : public testing::TestWithParam<const char*> {};
 TEST_P(ExamplePlayer, DecodesWhatTheCoachSaysAndReportsItsStatus) {
   std::string side = GetParam();
   Game game("example_player_" + side);
-  game.Play({"--side", side, "--step", "25"}, {});
+  // The true frames, for the opponents' true types, come with a game log.
+  std::string log = TestFilePath("example_player_" + side + ".rcg");
+  game.Play({"--side", side, "--step", "25", "--record-frames", "--log", log}, {});
+  std::remove(log.c_str());
   if (HasFatalFailure()) return;
   EXPECT_EQ(game.init_line, "init " + side + " 7 before_kick_off");
   // The player declared its languages; the coach was told.
@@ -275,6 +326,10 @@ TEST_P(ExamplePlayer, DecodesWhatTheCoachSaysAndReportsItsStatus) {
   {
     SCOPED_TRACE("type notices");
     ExpectNoticesOfConfirmedTypes(game);
+  }
+  {
+    SCOPED_TRACE("opponents' types");
+    ExpectOpponentTypesTrue(game, side == "r");
   }
   {
     SCOPED_TRACE("status reports");
@@ -301,7 +356,7 @@ TEST(ExamplePlayerWithoutClang, HearsOnlyUnsupported) {
   EXPECT_GE(accepted, 10) << "the type notices at least";
   EXPECT_EQ(unsupported, accepted);
   EXPECT_EQ((int)LinesOf(game.lines, "unsupported").size(), unsupported);
-  for (const char* kind : {"ws", "cp", "ct", "refused"}) EXPECT_TRUE(LinesOf(game.lines, kind).empty()) << kind;
+  for (const char* kind : {"ws", "cp", "ot", "ct", "refused"}) EXPECT_TRUE(LinesOf(game.lines, kind).empty()) << kind;
   EXPECT_FALSE(LinesOf(game.lines, "status").empty());
 }
 
@@ -352,6 +407,7 @@ TEST(ExamplePlayerAgainstAnything, SurvivesCutAndGarbledMessages) {
       "(sense_body 12 (view_mode high normal) (stamina 2000 1 130600) (speed 0 0))",
       "(hear 2973 online_coach_right (freeform \" (ws eAyuajUz)\"))",
       "(hear 12 online_coach_right (freeform \"(cp 3 12)\"))",
+      "(hear 12 online_coach_right (freeform \"(ot 2 14 7 3 11 0)\"))",
       "(hear 12 online_coach_right (unsupported_clang))",
       "(hear 3000 referee kick_off_l)",
       "(change_player_type 3 12)",
@@ -389,7 +445,7 @@ TEST(ExamplePlayerAgainstAnything, SurvivesCutAndGarbledMessages) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "init r 3 before_kick_off");
   EXPECT_EQ(lines.back().compare(0, 4, "end "), 0) << lines.back();
-  const std::vector<std::string> kinds = {"status", "type", "ws", "cp", "ct", "unsupported", "refused", "end"};
+  const std::vector<std::string> kinds = {"status", "type", "ws", "cp", "ot", "ct", "unsupported", "refused", "end"};
   for (size_t i = 1; i < lines.size(); i++)
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), Words(lines[i] + " x")[0]), kinds.end()) << lines[i];
   if (!HasFailure()) {

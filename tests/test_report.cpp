@@ -155,6 +155,52 @@ TEST(Report, EveryFixtureAgreesWithItsLog) {
   }
 }
 
+// A replay finds types by watching the frames alone: never a wrong claim,
+// against the type that the log recorded for the player at the claim's
+// cycle (the summary's count) nor at the end (the JSON); none from a log
+// without velocities (versions 1 and 2); most players otherwise.
+TEST(Report, TypesFoundByWatchingAreNeverWrong) {
+  for (const char* file : kFixtures) {
+    SCOPED_TRACE(file);
+    std::string log = std::string(FIXTURES_DIR) + "/logs/" + file;
+    std::string folder = TestFilePath(std::string("report_types_") + file);
+    std::string out;
+    ASSERT_EQ(Replay(log, folder, &out), ES_Ok) << out;
+    int lines = 0;
+    for (size_t at = out.find("  types found by watching, "); at != std::string::npos;
+         at = out.find("  types found by watching, ", at + 1)) {
+      std::string line = out.substr(at, out.find('\n', at) - at);
+      lines++;
+      if (line.find(" claim") != std::string::npos) {
+        EXPECT_NE(line.find(", 0 wrong"), std::string::npos) << line;
+      }
+    }
+    EXPECT_EQ(lines, 2) << out;
+    std::string json = folder + "/" + NameOf(file) + ".json";
+    EXPECT_EQ(SchemaComplaint(json), "");
+    simdjson::dom::parser parser;
+    simdjson::dom::element report = parser.load(json);
+    int found = 0;
+    for (const char* side : {"left", "right"}) {
+      for (simdjson::dom::element p : report["players"][side].get_array()) {
+        bool claimed = !p["type_inferred"].is_null();
+        EXPECT_EQ(claimed, !p["type_inferred_cycle"].is_null());
+        if (!claimed) continue;
+        found++;
+        if (!p["type"].is_null()) {
+          EXPECT_EQ(Int(p["type_inferred"]), Int(p["type"])) << side << " " << Int(p["number"]);
+        }
+      }
+    }
+    bool derived = std::string(file) == "v2.rcg";
+    if (derived) {
+      EXPECT_EQ(found, 0);
+    } else {
+      EXPECT_GE(found, 16) << "of 22 players";
+    }
+  }
+}
+
 // What the stand-in scripted: each player's kicks (his count in the last
 // frame less the first), the side that touched the ball last in each
 // cycle of play_on, the shots and the goalkeepers' kicks, the score.

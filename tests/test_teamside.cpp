@@ -1,5 +1,6 @@
 // The team side of the coach's messages, as a player program uses it:
-// status reports out, world states, type notices and tactics in.
+// status reports out, world states, type notices, opponents' types and
+// tactics in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +131,29 @@ TEST(TeamSide, TypeNoticesAndTactics) {
   EXPECT_EQ(m.number, 11);
 }
 
+TEST(TeamSide, OpponentTypes) {
+  CoachMessage m;
+  ASSERT_EQ(Read("(hear 312 online_coach_left (freeform \"(ot 2 14 7 3 11 0)\"))", 'l', &m), CS_OpponentTypes);
+  EXPECT_EQ(m.time, 312);
+  ASSERT_EQ(m.opponents, 3);
+  EXPECT_EQ(m.opponent[0].number, 2);
+  EXPECT_EQ(m.opponent[0].type, 14);
+  EXPECT_EQ(m.opponent[1].number, 7);
+  EXPECT_EQ(m.opponent[1].type, 3);
+  EXPECT_EQ(m.opponent[2].number, 11);
+  EXPECT_EQ(m.opponent[2].type, 0);
+  ASSERT_EQ(Read("(hear 5 online_coach_right \"(ot 1 17)\")", 'r', &m), CS_OpponentTypes);
+  EXPECT_EQ(m.opponents, 1);
+  // All eleven at once.
+  std::string all = "(ot";
+  for (int n = 1; n <= 11; n++) all += " " + std::to_string(n) + " " + std::to_string(n + 5);
+  all += ")";
+  ASSERT_EQ(DecodeCoachText(all.data(), all.size(), &m), CS_OpponentTypes);
+  EXPECT_EQ(m.opponents, 11);
+  EXPECT_EQ(m.opponent[10].number, 11);
+  EXPECT_EQ(m.opponent[10].type, 16);
+}
+
 // Nothing malformed is read: not a message of the hearer's coach, one the
 // server could not pass on, or a text that is not whole and well formed.
 TEST(TeamSide, MalformedIsRefusedNeverMisread) {
@@ -158,6 +182,22 @@ TEST(TeamSide, MalformedIsRefusedNeverMisread) {
       {"(hear 5 online_coach_left (freeform \"hello\"))", 'l', CS_Refused},
       {"(hear 5 online_coach_left (freeform \"(cp 7 \"12\")\"))", 'l', CS_Refused},
       {"(hear 5 online_coach_left (freeform \"(cp 7 12)\")", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot)\"))", 'l', CS_Refused},            // no pair
+      {"(hear 5 online_coach_left (freeform \"(ot )\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 3)\"))", 'l', CS_Refused},          // half a pair
+      {"(hear 5 online_coach_left (freeform \"(ot 3 5 7)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 0 5)\"))", 'l', CS_Refused},        // no such number
+      {"(hear 5 online_coach_left (freeform \"(ot 12 5)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 3 18)\"))", 'l', CS_Refused},       // no such type
+      {"(hear 5 online_coach_left (freeform \"(ot 3 -1)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 7 5 3 2)\"))", 'l', CS_Refused},    // out of order
+      {"(hear 5 online_coach_left (freeform \"(ot 3 5 3 2)\"))", 'l', CS_Refused},    // a player twice
+      {"(hear 5 online_coach_left (freeform \"(ot 3  5)\"))", 'l', CS_Refused},       // two blanks
+      {"(hear 5 online_coach_left (freeform \"(ot 3 5 )\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 3 5) (ot 4 6)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 3 x)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(ot 3 5\"))", 'l', CS_Refused},         // cut short
+      {"(hear 5 online_coach_left (freeform \"(ot 3 1234567)\"))", 'l', CS_Refused},
       {"(hear 5 online_coach_left", 'l', CS_None},
       {"", 'l', CS_None},
   };

@@ -34,7 +34,7 @@
 //                                      stamina and the estimated recovery
 //   type CYCLE NUMBER TYPE             the server changed the type of a
 //                                      player of the team
-//   ws / cp / ct / unsupported / refused   what the coach said (see
+//   ws / cp / ot / ct / unsupported / refused   what the coach said (see
 //                                      example_player/heard.h)
 //   end CYCLE silence|cycles           the end
 // Exit status: 0 at the end, 1 when the server refused the init, 2 for a
@@ -95,6 +95,7 @@ void Usage(FILE* out) {
           "  type CYCLE NUMBER TYPE\n"
           "  ws CYCLE own N X Y ... opp N X Y ...\n"
           "  cp CYCLE NUMBER TYPE\n"
+          "  ot CYCLE NUMBER TYPE ...   (the opponents' types the coach found)\n"
           "  ct CYCLE N\n"
           "  unsupported CYCLE\n"
           "  refused CYCLE TEXT\n"

@@ -4,6 +4,9 @@
 //                                          in the team's frame (metres, own
 //                                          goal at negative x)
 //   cp CYCLE NUMBER TYPE                   a type notice
+//   ot CYCLE N T N T ...                   the opponents' types that the
+//                                          coach found by watching them:
+//                                          opponent N has type T
 //   ct CYCLE N                             a tactic
 //   unsupported CYCLE                      the server passed the coach's say
 //                                          as (unsupported_clang)
@@ -37,6 +40,13 @@ inline const char* HeardLine(CoachSaid said, const CoachMessage& m, const char* 
     }
     case CS_TypeNotice:
       snprintf(line, size, "cp %d %d %d", m.time, m.number, m.type);
+      return line;
+    case CS_OpponentTypes:
+      k = snprintf(line, size, "ot %d", m.time);
+      for (int i = 0; i < m.opponents && k >= 0 && (size_t)k + 1 < size; i++) {
+        int w = snprintf(line + k, size - (size_t)k, " %d %d", m.opponent[i].number, m.opponent[i].type);
+        k = w < 0 ? -1 : k + w;
+      }
       return line;
     case CS_Tactic:
       snprintf(line, size, "ct %d %d", m.time, m.tactic);
