@@ -9,12 +9,25 @@
 
 #include "utils/pow10.h"
 
-// The nearest float to m * 10^e into *out, or false where the quick way
-// below cannot prove it (then float_from_text decides). The product is
-// within 3 units of the double's last place of the true value, and a float
-// keeps 29 bits fewer: unless those 29 bits lie within 16 units of half a
-// float's last place, the true value rounds to the same float.
+// The nearest float to m * 10^e into *out, or false where the quick ways
+// below cannot prove it (then float_from_text decides).
+//
+// First way, for m <= 2^53 and -12 <= e <= 0 (nearly every number a server
+// writes): the quotient m / 10^-e rounded to double, then to float, is the
+// nearest float. Two roundings differ from one only where the double is a
+// float's halfway point h and the true value is not: then m - h * 10^-e is
+// a nonzero multiple of 2^q / 5^-e with h = odd * 2^q, larger than half the
+// double's last place (2^(q-29)) as long as 5^-e < 2^29.
+//
+// Second way, any other m and e: the product m * 10^e in double is within
+// 3 units of its last place of the true value, and a float keeps 29 bits
+// fewer: unless those 29 bits lie within 16 units of half a float's last
+// place, the true value rounds to the same float.
 inline bool float_from_decimal(uint64_t m, int e, float* out) {
+  if (m <= (uint64_t)1 << 53 && e <= 0 && e >= -12) {
+    *out = (float)((double)m / pow10_of(-e));
+    return true;
+  }
   if (e < kPow10Min || e > kPow10Max) return false;
   double d = (double)m * pow10_of(e);
   uint64_t bits;

@@ -1,11 +1,13 @@
 // The readers of real numbers in server text and logs: get_float,
 // get_double, scan_real. One pass over the characters gathers the digits
-// as an integer and the power of ten; the conversion is then one product
-// (decimal.h), correctly rounded, with the exact converter for the few it
-// cannot prove. No read goes past the character that ends the number.
+// as an integer and the power of ten; the conversion is then one division
+// or product (decimal.h), correctly rounded, with the exact converter for
+// the few it cannot prove. No read goes past the character that ends the
+// number.
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "utils/charclass.h"
 #include "utils/decimal.h"
@@ -105,51 +107,158 @@ static T read_rare_form(char* p, char** cursor) {
   return negative ? -value : value;
 }
 
-// The lenient reader of get_float and get_double. The common form,
-// [-]digits[.digits][e[+-]digits] up to its end, is read in one pass; a
+// The digits of a number, with at most one '.' among them.
+struct Digits {
+  uint64_t m;        // the digits as an integer; wrapped past 19 of them
+  ptrdiff_t count;   // the digits read
+  int places;        // those after the point (at most kExponentLimit)
+};
+
+// Reads digits and one '.' from p one character at a time: the form of
+// numbers too long for the window.
+static char* read_digits(char* p, Digits* out) {
+  char* first = p;
+  uint64_t m = 0;
+  for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
+  ptrdiff_t places = 0;
+  bool point = *p == '.';
+  if (point) {
+    char* fraction = ++p;
+    for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
+    places = p - fraction;
+  }
+  out->m = m;
+  out->count = p - first - point;
+  out->places = (int)(places < kExponentLimit ? places : kExponentLimit);
+  return p;
+}
+
+// The sign by a product with 1 or -1: no branch on it, and the value
+// stays in its register (-0 for 0 as well).
+static const float kSignFloat[2] = {1.0f, -1.0f};
+static const double kSignDouble[2] = {1.0, -1.0};
+static inline float negate_if(float value, bool negative) { return value * kSignFloat[negative]; }
+static inline double negate_if(double value, bool negative) { return value * kSignDouble[negative]; }
+
+// The lenient reader of get_float and get_double for every form: an
+// exponent, a foreign character after the number, more than 19 digits; a
 // '-' or a second '.' inside the number goes to read_rare_form.
 template <typename T>
-static T read_lenient(char** cursor) {
+__attribute__((noinline)) static T read_lenient(char** cursor) {
   char* p = *cursor;
   while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
   char* start = p;
   bool negative = *p == '-';
   p += negative;
   char* first = p;
-  uint64_t m = 0;
-  for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
-  ptrdiff_t digits = p - first;
-  int places = 0;
-  if (*p == '.') {
-    char* fraction = ++p;
-    for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
-    digits += p - fraction;
-    places = (int)(p - fraction < kExponentLimit ? p - fraction : kExponentLimit);
-  }
+  Digits digits;
+  p = read_digits(p, &digits);
+  if (*p == '.') return read_rare_form<T>(start, cursor);
   int exp = 0;
   unsigned char cls = char_class(*p);
   if (!(cls & CC_END)) {
-    if (cls & (CC_MINUS | CC_POINT)) return read_rare_form<T>(start, cursor);
+    if (cls & CC_MINUS) return read_rare_form<T>(start, cursor);
     p = scan_exponent(p, &exp);
   }
   *cursor = p;
   T value;
   // Past 19 digits m has wrapped: the exact converter reads the text.
-  if (digits > 19 || !from_decimal(m, exp - places, &value)) value = from_text(first, p, (T*)nullptr);
-  return negative ? -value : value;
+  if (digits.count > 19 || !from_decimal(digits.m, exp - digits.places, &value))
+    value = from_text(first, p, (T*)nullptr);
+  return negate_if(value, negative);
+}
+
+// Powers of ten that a float holds exactly.
+static const float kPow10Float[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The form of nearly every number a server writes, [-]digits[.digits]
+// then a terminator, at most 19 digits, read with no more than a branch a
+// character: a branch that the processor predicts costs less than making
+// the cursor wait on the bytes (a branch-free 16-byte read was slower).
+// False for any other form; number is then where read_lenient starts.
+struct Plain {
+  char* number;  // the sign or the first digit or point
+  char* first;   // after the sign
+  char* end;     // the terminator
+  uint64_t m;
+  int places;
+  bool negative;
+};
+
+static inline bool read_plain(char* p, Plain* out) {
+  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
+  out->number = p;
+  out->negative = *p == '-';
+  p += out->negative;
+  char* first = p;
+  uint64_t m = 0;
+  for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
+  char* point = p;
+  if (*p == '.') {
+    for (unsigned d; (d = digit_of(*++p)) < 10;) m = m * 10 + d;
+  }
+  // 19 characters hold at most 19 digits: m has not wrapped.
+  if (!ends_number(*p) || p - first > 19) return false;
+  out->first = first;
+  out->end = p;
+  out->m = m;
+  out->places = p == point ? 0 : (int)(p - point - 1);
+  return true;
 }
 
 float get_float(char** cursor) {
-  float value = read_lenient<float>(cursor);
-  if (value > FLT_MAX) return FLT_MAX;
-  if (value < -FLT_MAX) return -FLT_MAX;
-  return value;
+  Plain n;
+  if (!read_plain(*cursor, &n)) {
+    *cursor = n.number;
+    float value = read_lenient<float>(cursor);
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return value;
+  }
+  *cursor = n.end;
+  float value;
+  // m and 10^places exact in float: one rounding, the division's.
+  if (n.m <= (uint64_t)1 << 24 && n.places <= 10)
+    value = (float)(int64_t)n.m / kPow10Float[n.places];
+  else if (!float_from_decimal(n.m, -n.places, &value))
+    value = float_from_text(n.first, n.end);
+  return negate_if(value, n.negative);
 }
 
-double get_double(char** cursor) { return read_lenient<double>(cursor); }
+double get_double(char** cursor) {
+  Plain n;
+  if (!read_plain(*cursor, &n)) {
+    *cursor = n.number;
+    return read_lenient<double>(cursor);
+  }
+  *cursor = n.end;
+  double value;
+  if (!double_from_decimal(n.m, -n.places, &value)) value = double_from_text(n.first, n.end);
+  return negate_if(value, n.negative);
+}
 
 float get_float(char* text) { return get_float(&text); }
 double get_double(char* text) { return get_double(&text); }
+
+// scan_real for every form: an exponent, more than 19 digits.
+__attribute__((noinline)) static bool scan_real_general(char** cursor, double* out) {
+  char* p = *cursor;
+  while (*p == ' ') p++;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  char* first = p;
+  Digits digits;
+  p = read_digits(p, &digits);
+  if (digits.count == 0) return false;
+  int exp = 0;
+  p = scan_exponent(p, &exp);
+  double value;
+  if (digits.count > 19 || !double_from_decimal(digits.m, exp - digits.places, &value))
+    value = double_from_text(first, p);
+  *out = negate_if(value, negative);
+  *cursor = p;
+  return true;
+}
 
 bool scan_real(char** cursor, double* out) {
   char* p = *cursor;
@@ -159,20 +268,17 @@ bool scan_real(char** cursor, double* out) {
   char* first = p;
   uint64_t m = 0;
   for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
-  ptrdiff_t digits = p - first;
-  int places = 0;
+  char* point = p;
   if (*p == '.') {
-    char* fraction = ++p;
-    for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
-    digits += p - fraction;
-    places = (int)(p - fraction < kExponentLimit ? p - fraction : kExponentLimit);
+    for (unsigned d; (d = digit_of(*++p)) < 10;) m = m * 10 + d;
   }
-  if (digits == 0) return false;
-  int exp = 0;
-  p = scan_exponent(p, &exp);
+  ptrdiff_t length = p - first;
+  ptrdiff_t digits = length - (p != point);
+  if (*p == 'e' || *p == 'E' || length > 19 || digits == 0) return scan_real_general(cursor, out);
+  int places = p == point ? 0 : (int)(p - point - 1);
   double value;
-  if (digits > 19 || !double_from_decimal(m, exp - places, &value)) value = double_from_text(first, p);
-  *out = negative ? -value : value;
+  if (!double_from_decimal(m, -places, &value)) value = double_from_text(first, p);
+  *out = negate_if(value, negative);
   *cursor = p;
   return true;
 }
