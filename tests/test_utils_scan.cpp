@@ -240,6 +240,15 @@ TEST(LineReaders, ReadTheNumberAfterTheColon) {
   char* cursor = text.data();
   EXPECT_TRUE(GetDoubleOffLine(&cursor, &d));
   EXPECT_EQ(*cursor, ' ');
+
+  // The nearest float, not the nearest double rounded again: 1 + 2^-24 +
+  // 2^-60 lies above the halfway point between 1 and the next float, the
+  // nearest double to it on that point.
+  text = copy_of("x: 1.000000059604644776253 ");
+  EXPECT_TRUE(GetFloatFromLine(text.data(), &f));
+  EXPECT_EQ(f, std::nextafter(1.0f, 2.0f));
+  EXPECT_TRUE(GetDoubleFromLine(text.data(), &d));
+  EXPECT_EQ(d, (double)std::nextafter(1.0f, 2.0f));
 }
 
 TEST(LineReaders, ReportALineWithoutColon) {

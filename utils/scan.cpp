@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "utils/charclass.h"
-#include "utils/saturate.h"
 #include "utils/utils.h"
 
 // A number ends at a terminator, after an exponent part, or at any other
@@ -108,9 +107,10 @@ Bool GetIntOffLine(char** cursor, int* out) {
   return TRUE;
 }
 
+// The nearest float, kept in a double: one rounding, not two.
 Bool GetDoubleOffLine(char** cursor, double* out) {
   if (!skip_past_colon(cursor)) return FALSE;
-  *out = saturate_float(get_double(cursor));
+  *out = get_float(cursor);
   return TRUE;
 }
 
@@ -119,9 +119,8 @@ Bool GetIntFromLine(char* line, int* out) { return GetIntOffLine(&line, out); }
 Bool GetDoubleFromLine(char* line, double* out) { return GetDoubleOffLine(&line, out); }
 
 Bool GetFloatFromLine(char* line, float* out) {
-  double value;
-  if (!GetDoubleOffLine(&line, &value)) return FALSE;
-  *out = (float)value;
+  if (!skip_past_colon(&line)) return FALSE;
+  *out = get_float(&line);
   return TRUE;
 }
 
