@@ -137,7 +137,8 @@ inline float get_float_general(char* p, char** cursor) {
 // 7 digits the integer part is exact in a float, so it may be accumulated
 // as an integer; the fraction is added digit by digit as the general
 // reader adds it. Anything else goes to the general reader.
-inline float get_float(char** cursor) {
+// Out of line, as the original in its own file is to its callers.
+__attribute__((noinline)) inline float get_float(char** cursor) {
   char* p = *cursor;
   while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
   char* q = p;
@@ -160,7 +161,7 @@ inline float get_float(char** cursor) {
   return negative ? -value : value;
 }
 
-inline double get_double(char** cursor) {
+__attribute__((noinline)) inline double get_double(char** cursor) {
   char* p = *cursor;
   while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
   double value = 0;
@@ -194,7 +195,7 @@ inline double get_double(char** cursor) {
 inline const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-inline bool scan_real(char** cursor, double* out) {
+__attribute__((noinline)) inline bool scan_real(char** cursor, double* out) {
   char* p = *cursor;
   while (*p == ' ') p++;
   bool negative = *p == '-';

@@ -12,32 +12,44 @@
 // The nearest float to m * 10^e into *out, or false where the quick ways
 // below cannot prove it (then float_from_text decides).
 //
-// First way, for m <= 2^53 and -12 <= e <= 0 (nearly every number a server
-// writes): the quotient m / 10^-e rounded to double, then to float, is the
-// nearest float. Two roundings differ from one only where the double is a
-// float's halfway point h and the true value is not: then m - h * 10^-e is
-// a nonzero multiple of 2^q / 5^-e with h = odd * 2^q, larger than half the
-// double's last place (2^(q-29)) as long as 5^-e < 2^29.
+// First way, any m and e in the table: the product m * 10^e in double is
+// within 3 units of its last place of the true value (three roundings:
+// m, the table's power, the product), and a float keeps 29 bits fewer:
+// unless those 29 bits lie within 16 units of half a float's last place,
+// the true value rounds to the same float. A product, not a quotient: its
+// result comes three times sooner, and the check is a branch that the
+// processor predicts.
 //
-// Second way, any other m and e: the product m * 10^e in double is within
-// 3 units of its last place of the true value, and a float keeps 29 bits
-// fewer: unless those 29 bits lie within 16 units of half a float's last
-// place, the true value rounds to the same float.
+// Second way, where the first declines, for m <= 2^53 and -12 <= e <= 0:
+// the quotient m / 10^-e rounded to double, then to float, is the nearest
+// float. Two roundings differ from one only where the double is a float's
+// halfway point h and the true value is not: then m - h * 10^-e is a
+// nonzero multiple of 2^q / 5^-e with h = odd * 2^q, larger than half the
+// double's last place (2^(q-29)) as long as 5^-e < 2^29.
+// The bits of the doubles FLT_MIN and FLT_MAX.
+constexpr uint64_t kBitsFloatMin = 0x3810000000000000ull;
+constexpr uint64_t kBitsFloatMax = 0x47EFFFFFE0000000ull;
+
 inline bool float_from_decimal(uint64_t m, int e, float* out) {
+  if (e < kPow10Min || e > kPow10Max) return false;
+  // Below 2^63 as a signed integer: one instruction to convert.
+  double d = (m >> 63 ? (double)m : (double)(int64_t)m) * pow10_of(e);
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  uint32_t dropped = (uint32_t)bits & 0x1FFFFFFFu;
+  // Below the smallest normal float the float's last place is wider. On
+  // the bits, and no && or ||: a branch on whether the number is 0 would
+  // be mispredicted.
+  bool in_range = (bits - kBitsFloatMin <= kBitsFloatMax - kBitsFloatMin) | (bits == 0);
+  if (__builtin_expect((dropped - (0x10000000u - 16) > 32) & in_range, 1)) {
+    *out = (float)d;
+    return true;
+  }
   if (m <= (uint64_t)1 << 53 && e <= 0 && e >= -12) {
     *out = (float)((double)m / pow10_of(-e));
     return true;
   }
-  if (e < kPow10Min || e > kPow10Max) return false;
-  double d = (double)m * pow10_of(e);
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  uint32_t dropped = (uint32_t)bits & 0x1FFFFFFFu;
-  if (dropped - (0x10000000u - 16) <= 32) return false;
-  // Below the smallest normal float the float's last place is wider.
-  if (!(d == 0 || (d >= (double)FLT_MIN && d <= (double)FLT_MAX))) return false;
-  *out = (float)d;
-  return true;
+  return false;
 }
 
 // The nearest double to m * 10^e into *out, or false where it needs more
@@ -45,10 +57,9 @@ inline bool float_from_decimal(uint64_t m, int e, float* out) {
 // exact doubles, and one product or quotient rounds once.
 inline bool double_from_decimal(uint64_t m, int e, double* out) {
   if (m > (uint64_t)1 << 53 || e < -22 || e > 22) return false;
-  // Both steps always run, one of them by 1, so that no branch depends on
-  // the exponent's sign.
-  double quotient = (double)m / pow10_of(e < 0 ? -e : 0);
-  *out = quotient * pow10_of(e > 0 ? e : 0);
+  // Integers, the most common numbers, need no division.
+  double d = (double)(int64_t)m;
+  *out = e < 0 ? d / pow10_of(-e) : d * pow10_of(e);
   return true;
 }
 

@@ -133,12 +133,10 @@ static char* read_digits(char* p, Digits* out) {
   return p;
 }
 
-// The sign by a product with 1 or -1: no branch on it, and the value
-// stays in its register (-0 for 0 as well).
-static const float kSignFloat[2] = {1.0f, -1.0f};
-static const double kSignDouble[2] = {1.0, -1.0};
-static inline float negate_if(float value, bool negative) { return value * kSignFloat[negative]; }
-static inline double negate_if(double value, bool negative) { return value * kSignDouble[negative]; }
+template <typename T>
+static inline T negate_if(T value, bool negative) {
+  return negative ? -value : value;
+}
 
 // The lenient reader of get_float and get_double for every form: an
 // exponent, a foreign character after the number, more than 19 digits; a
@@ -168,72 +166,119 @@ __attribute__((noinline)) static T read_lenient(char** cursor) {
   return negate_if(value, negative);
 }
 
-// Powers of ten that a float holds exactly.
-static const float kPow10Float[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// What get_float and get_double skip before a number: neither digit nor
+// '-' nor '.' nor the terminating zero.
+struct SkipTable {
+  bool of[256];
+  constexpr SkipTable() : of() {
+    for (int c = 1; c < 256; c++) of[c] = !(kCharClass.of[c] & (CC_DIGIT | CC_MINUS | CC_POINT));
+  }
+};
+static constexpr SkipTable kSkip;
+
+// The exponent after the plain form's digits, inline: a call there would
+// cost the quick path registers to save. p is on the 'e'; returns the end,
+// p when no digit follows.
+static inline char* plain_exponent(char* p, int* exp) {
+  char* q = p + 1;
+  bool negative = *q == '-';
+  q += *q == '-' || *q == '+';
+  if (digit_of(*q) >= 10) return p;
+  int value = 0;
+  for (unsigned d; (d = digit_of(*q)) < 10; q++) value = value * 10 + (int)d > kExponentLimit ? kExponentLimit : value * 10 + (int)d;
+  *exp = negative ? -value : value;
+  return q;
+}
 
 // The form of nearly every number a server writes, [-]digits[.digits]
-// then a terminator, at most 19 digits, read with no more than a branch a
-// character: a branch that the processor predicts costs less than making
-// the cursor wait on the bytes (a branch-free 16-byte read was slower).
-// False for any other form; number is then where read_lenient starts.
+// [e[+-]digits] then a terminator, at most 18 digits, read with no more
+// than a branch a character: a branch that the processor predicts costs
+// less than making the cursor wait on the bytes (a branch-free 16-byte
+// read was slower). Sets *out and returns the terminator; nullptr for any
+// other form, with out->number where read_lenient starts.
 struct Plain {
   char* number;  // the sign or the first digit or point
   char* first;   // after the sign
-  char* end;     // the terminator
-  uint64_t m;
-  int places;
+  uint64_t m;    // below 2^63
+  int exp;       // the power of ten of m's last digit
   bool negative;
 };
 
-static inline bool read_plain(char* p, Plain* out) {
-  while (!(char_class(*p) & (CC_DIGIT | CC_MINUS | CC_POINT)) && *p != '\0') p++;
+static inline char* read_plain(char* p, Plain* out) {
+  while (kSkip.of[(unsigned char)*p]) p++;
   out->number = p;
   out->negative = *p == '-';
   p += out->negative;
   char* first = p;
+  out->first = first;
   uint64_t m = 0;
   for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
   char* point = p;
   if (*p == '.') {
     for (unsigned d; (d = digit_of(*++p)) < 10;) m = m * 10 + d;
   }
-  // 19 characters hold at most 19 digits: m has not wrapped.
-  if (!ends_number(*p) || p - first > 19) return false;
-  out->first = first;
-  out->end = p;
+  // 18 characters hold at most 18 digits: m is below 2^63.
+  if (__builtin_expect(p - first > 18, 0)) return nullptr;
+  int places = (int)(p - point) - (p != point);
+  int exp = 0;
+  if (__builtin_expect((*p | 0x20) == 'e', 0)) p = plain_exponent(p, &exp);
+  if (__builtin_expect(!ends_number(*p), 0)) return nullptr;
   out->m = m;
-  out->places = p == point ? 0 : (int)(p - point - 1);
-  return true;
+  out->exp = exp - places;
+  return p;
 }
+
+// The slow ends of get_float and get_double, called last (a jump, not a
+// call) so that the quick path saves no registers.
+__attribute__((noinline)) static float float_any_form(char** cursor, char* number) {
+  *cursor = number;
+  float value = read_lenient<float>(cursor);
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return value;
+}
+
+__attribute__((noinline)) static float float_exactly(const char* first, const char* end, bool negative) {
+  float value = float_from_text(first, end);
+  if (value > FLT_MAX) value = FLT_MAX;
+  return negate_if(value, negative);
+}
+
+__attribute__((noinline)) static double double_any_form(char** cursor, char* number) {
+  *cursor = number;
+  return read_lenient<double>(cursor);
+}
+
+__attribute__((noinline)) static double double_exactly(const char* first, const char* end, bool negative) {
+  return negate_if(double_from_text(first, end), negative);
+}
+
+// Powers of ten that a float holds exactly.
+static const float kPow10Float[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 float get_float(char** cursor) {
   Plain n;
-  if (!read_plain(*cursor, &n)) {
-    *cursor = n.number;
-    float value = read_lenient<float>(cursor);
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
-    return value;
-  }
-  *cursor = n.end;
+  char* end = read_plain(*cursor, &n);
+  if (__builtin_expect(end == nullptr, 0)) return float_any_form(cursor, n.number);
+  *cursor = end;
   float value;
-  // m and 10^places exact in float: one rounding, the division's.
-  if (n.m <= (uint64_t)1 << 24 && n.places <= 10)
-    value = (float)(int64_t)n.m / kPow10Float[n.places];
-  else if (!float_from_decimal(n.m, -n.places, &value))
-    value = float_from_text(n.first, n.end);
+  // m and 10^-exp exact in float: one rounding, the quotient's; decided on
+  // integers that are known before any floating-point result.
+  if (__builtin_expect(n.m <= (1u << 24) && (unsigned)-n.exp <= 10, 1)) {
+    value = (float)(int32_t)n.m / kPow10Float[-n.exp];
+  } else if (!float_from_decimal(n.m, n.exp, &value)) {
+    return float_exactly(n.first, end, n.negative);
+  }
   return negate_if(value, n.negative);
 }
 
 double get_double(char** cursor) {
   Plain n;
-  if (!read_plain(*cursor, &n)) {
-    *cursor = n.number;
-    return read_lenient<double>(cursor);
-  }
-  *cursor = n.end;
+  char* end = read_plain(*cursor, &n);
+  if (__builtin_expect(end == nullptr, 0)) return double_any_form(cursor, n.number);
+  *cursor = end;
   double value;
-  if (!double_from_decimal(n.m, -n.places, &value)) value = double_from_text(n.first, n.end);
+  if (__builtin_expect(!double_from_decimal(n.m, n.exp, &value), 0)) return double_exactly(n.first, end, n.negative);
   return negate_if(value, n.negative);
 }
 
