@@ -10,7 +10,8 @@
 #include "utils/pow10.h"
 
 // The nearest float to m * 10^e into *out, or false where the quick ways
-// below cannot prove it (then float_from_text decides).
+// below cannot prove it (then float_from_text decides). get_float tries
+// the quickest first: m <= 2^24 and -10 <= e <= 0 as one float division.
 //
 // First way, any m and e in the table: the product m * 10^e in double is
 // within 3 units of its last place of the true value (three roundings:

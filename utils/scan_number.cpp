@@ -114,8 +114,8 @@ struct Digits {
   int places;        // those after the point (at most kExponentLimit)
 };
 
-// Reads digits and one '.' from p one character at a time: the form of
-// numbers too long for the window.
+// Reads digits and one '.' from p, for the forms that the plain reader
+// below leaves.
 static char* read_digits(char* p, Digits* out) {
   char* first = p;
   uint64_t m = 0;
@@ -185,7 +185,10 @@ static inline char* plain_exponent(char* p, int* exp) {
   q += *q == '-' || *q == '+';
   if (digit_of(*q) >= 10) return p;
   int value = 0;
-  for (unsigned d; (d = digit_of(*q)) < 10; q++) value = value * 10 + (int)d > kExponentLimit ? kExponentLimit : value * 10 + (int)d;
+  for (unsigned d; (d = digit_of(*q)) < 10; q++) {
+    value = value * 10 + (int)d;
+    if (value > kExponentLimit) value = kExponentLimit;
+  }
   *exp = negative ? -value : value;
   return q;
 }
@@ -264,7 +267,7 @@ float get_float(char** cursor) {
   float value;
   // m and 10^-exp exact in float: one rounding, the quotient's; decided on
   // integers that are known before any floating-point result.
-  if (__builtin_expect(n.m <= (1u << 24) && (unsigned)-n.exp <= 10, 1)) {
+  if (__builtin_expect(n.m <= (1u << 24) && (unsigned)(-n.exp) <= 10, 1)) {
     value = (float)(int32_t)n.m / kPow10Float[-n.exp];
   } else if (!float_from_decimal(n.m, n.exp, &value)) {
     return float_exactly(n.first, end, n.negative);
