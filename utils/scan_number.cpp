@@ -194,8 +194,8 @@ static inline char* plain_exponent(char* p, int* exp) {
 }
 
 // The form of nearly every number a server writes, [-]digits[.digits]
-// [e[+-]digits] then a terminator, at most 18 digits, read with no more
-// than a branch a character: a branch that the processor predicts costs
+// [e[+-]digits] then a terminator, at most 9 digits before the point and
+// 9 after it, read with no more than a branch a character: a branch that the processor predicts costs
 // less than making the cursor wait on the bytes (a branch-free 16-byte
 // read was slower). Sets *out and returns the terminator; nullptr for any
 // other form, with out->number where read_lenient starts.
@@ -214,15 +214,33 @@ static inline char* read_plain(char* p, Plain* out) {
   p += out->negative;
   char* first = p;
   out->first = first;
+  // Unrolled, each place with a branch of its own: a predictor learns how
+  // often the numbers end at each place, where one loop's single exit
+  // would be mispredicted at every length change.
   uint64_t m = 0;
-  for (unsigned d; (d = digit_of(*p)) < 10; p++) m = m * 10 + d;
-  char* point = p;
-  if (*p == '.') {
-    for (unsigned d; (d = digit_of(*++p)) < 10;) m = m * 10 + d;
+  int whole = 0;
+#pragma GCC unroll 9
+  for (int k = 0; k < 9; k++) {
+    unsigned d = digit_of(p[k]);
+    if (d >= 10) break;
+    m = m * 10 + d;
+    whole++;
   }
-  // 18 characters hold at most 18 digits: m is below 2^63.
-  if (__builtin_expect(p - first > 18, 0)) return nullptr;
-  int places = (int)(p - point) - (p != point);
+  p += whole;
+  int places = 0;
+  if (*p == '.') {
+    p++;
+#pragma GCC unroll 9
+    for (int k = 0; k < 9; k++) {
+      unsigned d = digit_of(p[k]);
+      if (d >= 10) break;
+      m = m * 10 + d;
+      places++;
+    }
+    p += places;
+  }
+  // Longer numbers, whose digits go on here, are read out of line.
+  if (__builtin_expect(digit_of(*p) < 10, 0)) return nullptr;
   int exp = 0;
   if (__builtin_expect((*p | 0x20) == 'e', 0)) p = plain_exponent(p, &exp);
   if (__builtin_expect(!ends_number(*p), 0)) return nullptr;
