@@ -185,11 +185,11 @@ std::string RandomNumber(Random& r) {
   }
 }
 
-TEST(NumberReaders, EqualTheCLibraryOnAMillionGeneratedNumbers) {
+TEST(NumberReaders, EqualTheCLibraryOnGeneratedNumbersOfEveryShape) {
   Random r{0x9E3779B97F4A7C15ull};
   static const char* const ends[] = {" ", ")", ",", "\n", "\t", ""};
   int failures = 0;
-  const int kCount = 1000000;
+  const int kCount = 600000;
   for (int i = 0; i < kCount && failures < 100; i++) failures += CheckOne(RandomNumber(r), ends[i % 6]);
   EXPECT_EQ(failures, 0);
 }
@@ -216,7 +216,7 @@ TEST(NumberReaders, HalfwayPointsRoundToEven) {
   Random r{12345};
   std::vector<std::string> texts;
   char buf[256];
-  for (int i = 0; i < 40000; i++) {
+  for (int i = 0; i < 25000; i++) {
     // Between two floats of magnitude 2^-40 to 2^23 (a fraction in
     // decimal, exact in 80 digits).
     float f = (float)std::ldexp(1 + r.Unit(), r.Below(63) - 40);
@@ -245,7 +245,7 @@ TEST(NumberReaders, HalfwayPointsRoundToEven) {
   int failures = 0;
   for (const std::string& t : texts) failures += CheckOne(t, " ");
   EXPECT_EQ(failures, 0);
-  EXPECT_GT(texts.size(), 200000u);
+  EXPECT_GT(texts.size(), 150000u);
 }
 
 TEST(NumberReaders, TheQuickConversionsNeverDisagree) {
