@@ -9,6 +9,10 @@
 
 #include "utils/pow10.h"
 
+// The bits of the doubles FLT_MIN and FLT_MAX.
+constexpr uint64_t kBitsFloatMin = 0x3810000000000000ull;
+constexpr uint64_t kBitsFloatMax = 0x47EFFFFFE0000000ull;
+
 // The nearest float to m * 10^e into *out, or false where the quick ways
 // below cannot prove it (then float_from_text decides). get_float tries
 // the quickest first: m <= 2^24 and -10 <= e <= 0 as one float division.
@@ -27,10 +31,6 @@
 // halfway point h and the true value is not: then m - h * 10^-e is a
 // nonzero multiple of 2^q / 5^-e with h = odd * 2^q, larger than half the
 // double's last place (2^(q-29)) as long as 5^-e < 2^29.
-// The bits of the doubles FLT_MIN and FLT_MAX.
-constexpr uint64_t kBitsFloatMin = 0x3810000000000000ull;
-constexpr uint64_t kBitsFloatMax = 0x47EFFFFFE0000000ull;
-
 inline bool float_from_decimal(uint64_t m, int e, float* out) {
   if (e < kPow10Min || e > kPow10Max) return false;
   // Below 2^63 as a signed integer: one instruction to convert.
