@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -104,38 +105,33 @@ TEST(GetDouble, ReadsNumbersWithFractionAndExponent) {
 }
 
 // The scanner's rules spelled out plainly, one character at a time, for
-// numbers without an exponent: the integer part accumulated in double and
-// rounded to float at every step, each fraction digit added in single
-// precision as d / 10^k with 10^k built by single-precision products, a
-// '-' anywhere making the number negative, a second '.' ignored.
+// numbers without an exponent: a '-' anywhere making the number negative,
+// a second '.' ignored; the value is then the digits with the first '.'
+// as strtof reads them (the nearest float), saturated at FLT_MAX.
 float PlainFloat(const char* p, const char** stop) {
   while (!(isdigit((unsigned char)*p) || *p == '-' || *p == '.') && *p != '\0') p++;
-  float value = 0, divisor = 1;
+  std::string plain = "0";
   bool fraction = false, negative = false;
-  int digits = 0;
   for (; *p != '\0' && !strchr(" \t\n),", *p); p++) {
     if (*p == '-') {
       negative = true;
     } else if (*p == '.') {
+      if (!fraction) plain += '.';
       fraction = true;
     } else if (isdigit((unsigned char)*p)) {
-      if (fraction) {
-        divisor = divisor * 10;
-        value = value + (float)(*p - '0') / divisor;
-      } else {
-        double next = (double)value * 10 + (*p - '0');
-        value = ++digits < 38 ? (float)next : (float)std::fmin(next, FLT_MAX);
-      }
+      plain += *p;
     } else {
       break;
     }
   }
   *stop = p;
+  float value = std::fmin(strtof(plain.c_str(), nullptr), FLT_MAX);
   return negative ? -value : value;
 }
 
 // Every number a server writes, and many it does not, read bit for bit as
-// the plain rules read them, with the cursor where they leave it.
+// the plain rules read them (correctly rounded), with the cursor where
+// they leave it.
 TEST(GetFloat, EveryFormReadsAsThePlainRules) {
   std::vector<std::string> texts = {"0", "-0", ".", "-", "-.", "7.", ".5", "12.75", "-52.5", "1234567", "12345678",
                                     "123456789.123", "0.1234567890123456", "0.12345678901234567", "1.2.3", "1-2",
@@ -244,6 +240,15 @@ TEST(LineReaders, ReadTheNumberAfterTheColon) {
   char* cursor = text.data();
   EXPECT_TRUE(GetDoubleOffLine(&cursor, &d));
   EXPECT_EQ(*cursor, ' ');
+
+  // The nearest float, not the nearest double rounded again: 1 + 2^-24 +
+  // 2^-60 lies above the halfway point between 1 and the next float, the
+  // nearest double to it on that point.
+  text = copy_of("x: 1.000000059604644776253 ");
+  EXPECT_TRUE(GetFloatFromLine(text.data(), &f));
+  EXPECT_EQ(f, std::nextafter(1.0f, 2.0f));
+  EXPECT_TRUE(GetDoubleFromLine(text.data(), &d));
+  EXPECT_EQ(d, (double)std::nextafter(1.0f, 2.0f));
 }
 
 TEST(LineReaders, ReportALineWithoutColon) {
@@ -384,7 +389,7 @@ TEST(ScanNumbers, RealsAndIntegers) {
       {"3e", true, 3, true, 3, 1},
       {"0x9", true, 0, true, 0, 2},
       {"1e400", true, HUGE_VAL, true, 1, 0},
-      // Past 19 digits a real is read the slow way; an integer stops growing.
+      // Past 19 digits a real is still the nearest double; an integer stops growing.
       {"12345678901234567890123", true, 12345678901234567890123.0, true, 123456789012345678LL, 0},
       {"-", false, 0, false, 0, 1},
       {"x1", false, 0, false, 0, 2},
@@ -396,11 +401,8 @@ TEST(ScanNumbers, RealsAndIntegers) {
     double real = -1;
     EXPECT_EQ(scan_real(&cursor, &real), c.real_read) << c.text;
     if (c.real_read) {
-      if (std::isinf(c.real)) {
-        EXPECT_EQ(real, c.real) << c.text;
-      } else {
-        EXPECT_NEAR(real, c.real, std::fabs(c.real) * 1e-15) << c.text;
-      }
+      // The literals are the nearest doubles, as the reader's values are.
+      EXPECT_EQ(real, c.real) << c.text;
       EXPECT_EQ(strlen(cursor), c.rest) << c.text;
     } else {
       EXPECT_EQ(cursor, &text[0]) << c.text;

@@ -27,7 +27,10 @@ void dump_core(const char* text);
 // Cursor forms move the caller's cursor; char* forms scan a private copy.
 // No scanner moves past the terminating zero of the text: a skip that
 // reaches it stops on it, and a number scanner then returns what it has
-// read (0 when nothing).
+// read (0 when nothing). No scanner reads past the character that ends
+// its number. A real is the nearest float or double to the decimal number
+// read, as strtof and strtod give it; get_float saturates at -FLT_MAX and
+// FLT_MAX instead of giving an infinity.
 int get_int(char** cursor);
 float get_float(char** cursor);
 double get_double(char** cursor);
@@ -44,8 +47,7 @@ void get_word(char** cursor, char* out, size_t outsize);
 // Strict, fast readers of one number at the cursor (after blanks), as the
 // game logs write numbers: [-]digits[.digits][e[+-]digits] for a real,
 // [-]digits for an integer. FALSE, with the cursor unmoved, when no such
-// number starts there. A real of up to 19 significant digits is rounded
-// once, in double precision.
+// number starts there. A real is the nearest double, as strtod gives it.
 bool scan_real(char** cursor, double* out);
 bool scan_integer(char** cursor, long long* out);
 // Moves the cursor to the first c; TRUE when found, FALSE when the cursor
