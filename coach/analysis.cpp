@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "coach/MemCoach.h"
+#include "utils/saturate.h"
 
 static bool valid_side(TeamSide side) { return side == TS_Left || side == TS_Right; }
 static bool valid_player(int number) { return number >= 1 && number < ANALYSIS_PLAYERS; }
@@ -42,6 +43,9 @@ void CoachInfo::NoteType(TeamSide side, int number, int type) {
   int& known = analysis.types[side][number];
   // Types given before the kick-off are the line-up, not substitutions.
   if (known >= 0 && known != type && GetTime() > 0) NoteEvent(ME_Substitution, side, number, known, type);
+  // Whatever told the change (a frame's type, a log's message, the server),
+  // what was found by watching the player before it no longer holds.
+  if (known >= 0 && known != type) type_watch.Reopen(side, number);
   known = type;
 }
 
@@ -146,7 +150,9 @@ void CoachInfo::Analyze_Cycle() {
 
   if (a.kick_truth) {
     for (int s = 0; s < 2; s++)
-      for (int n = 1; n < ANALYSIS_PLAYERS; n++) a.kicks[s][n] += a.frame_kicks[s][n];
+      // A log's counter may jump to the largest int: the total stops there.
+      for (int n = 1; n < ANALYSIS_PLAYERS; n++)
+        a.kicks[s][n] = saturate_int((double)a.kicks[s][n] + a.frame_kicks[s][n]);
     LogKicker(&a.cycle_kicker_side, &a.cycle_kicker);
   } else if (valid_side(a.cycle_kicker_side)) {
     // Each player who could have kicked is given the kick.

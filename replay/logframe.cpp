@@ -59,8 +59,6 @@ static void WatchFrame(const ReplayFrame& frame, CoachInfo* coach) {
     if ((s & LOG_STATE_KICK) && !(s & kKickFault)) flags |= TI_KICK_OK;
     if (s & (kBallCollide | kPlayerCollide | kPostCollide)) flags |= TI_COLLIDED;
     coach->sight_marks[p.side][p.number] = (unsigned char)flags;
-    int known = p.number < ANALYSIS_PLAYERS ? coach->analysis.types[p.side][p.number] : -1;
-    if (p.type >= 0 && known >= 0 && p.type != known) coach->type_watch.Reopen(p.side, p.number);
   }
   coach->sight_collisions_known = states;
 }

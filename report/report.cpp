@@ -2,6 +2,7 @@
 #include "report/report.h"
 
 #include "parse/paramtable.h"
+#include "utils/saturate.h"
 
 #include <sys/stat.h>
 
@@ -155,13 +156,16 @@ void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   f->name = name[0] != '\0' ? name : side == TS_Left ? "left" : "right";
   f->score = a.score[side];
   f->kicks = f->passes = f->lost = 0;
-  int kicks[2] = {0, 0};
+  // Sums in 64 bits: a log's counters may stand at the largest int.
+  long long kicks[2] = {0, 0}, passes = 0, lost = 0;
   for (int n = 1; n < ANALYSIS_PLAYERS; n++) {
     for (int s = 0; s < 2; s++) kicks[s] += a.kicks[s][n];
-    f->passes += a.passes[side][n];
-    f->lost += a.lost[side][n];
+    passes += a.passes[side][n];
+    lost += a.lost[side][n];
   }
-  f->kicks = kicks[side];
+  f->kicks = saturate_int((double)kicks[side]);
+  f->passes = saturate_int((double)passes);
+  f->lost = saturate_int((double)lost);
   // A team that never kicked never had the ball: its cycles after a
   // restart that it did not take are nobody's.
   int held[2];

@@ -404,6 +404,34 @@ TEST(Report, CyclesAtTheEndsOfTheRange) {
   EXPECT_NE(written.find(">2000000000</text>"), std::string::npos) << "a tick of the time line";
 }
 
+// A log whose kick counters jump to the largest int: the totals stop there
+// (the sanitizers' build catches an overflow).
+TEST(Report, KickCountersAtTheLargestInt) {
+  Memory* memory = BuildMemory({"-analyze_log", "on"});
+  ASSERT_NE(memory, nullptr);
+  const std::string log = ReadFile(std::string(SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_logfile/kick_counter_at_int_max");
+  ASSERT_FALSE(log.empty());
+  LogInput input;
+  OpenLogMemory(&input, log.data(), log.size());
+  LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+  testing::internal::CaptureStderr();
+  ReadLogRecords(&input, format, ReplaySink(Mem));
+  testing::internal::GetCapturedStderr();
+  CloseLogInput(&input);
+  SideFigures f;
+  GetSideFigures(*memory, TS_Left, &f);
+  EXPECT_GE(f.kicks, 0);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  ReportSource source = {"counters.rcg", "game log"};
+  WriteSummary(out, *memory, source);
+  WriteJsonReport(out, *memory, source);
+  WriteHtmlReport(out, *memory, source);
+  fclose(out);
+  free(text);
+}
+
 TEST(Report, TextFromOutsideIsMadeSafe) {
   Memory* memory = BuildMemory({"-analyze_log", "on"});
   ASSERT_NE(memory, nullptr);
