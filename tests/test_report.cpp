@@ -374,12 +374,9 @@ TEST(Report, ResultMessages) {
 // Cycle numbers are outside input: a log may jump from cycle 1 to the
 // largest int (a longer number is held there). The page's time line spans
 // them without overflow, and every report is written.
-TEST(Report, CyclesAtTheEndsOfTheRange) {
-  Memory* memory = BuildMemory({"-analyze_log", "on", "-half_time", "1073741824"});
-  ASSERT_NE(memory, nullptr);
-  const std::string log =
-      "ULG6\n(team 1 Vantorella Rivals 0 0)\n(playmode 1 kick_off_l)\n(show 1 ((b) 0 0 0 0))\n"
-      "(playmode 2 play_on)\n(show 99999999999999999999 ((b) 1 0 0 0))\n";
+// Replays the log's bytes into Mem and writes all three reports of it into
+// one text, which it returns.
+std::string ReplayFromMemory(const std::string& log, const char* path) {
   LogInput input;
   OpenLogMemory(&input, log.data(), log.size());
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
@@ -387,19 +384,28 @@ TEST(Report, CyclesAtTheEndsOfTheRange) {
   ReadLogRecords(&input, format, ReplaySink(Mem));
   testing::internal::GetCapturedStderr();
   CloseLogInput(&input);
-  EXPECT_EQ(memory->analysis.first_time, 1);
-  EXPECT_EQ(memory->analysis.last_time, 2147483647);
-
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
-  ReportSource source = {"ends.rcg", "game log"};
-  WriteSummary(out, *memory, source);
-  WriteJsonReport(out, *memory, source);
-  WriteHtmlReport(out, *memory, source);
+  ReportSource source = {path, "game log"};
+  WriteSummary(out, *Mem, source);
+  WriteJsonReport(out, *Mem, source);
+  WriteHtmlReport(out, *Mem, source);
   fclose(out);
   std::string written(text, size);
   free(text);
+  return written;
+}
+
+TEST(Report, CyclesAtTheEndsOfTheRange) {
+  Memory* memory = BuildMemory({"-analyze_log", "on", "-half_time", "1073741824"});
+  ASSERT_NE(memory, nullptr);
+  const std::string log =
+      "ULG6\n(team 1 Vantorella Rivals 0 0)\n(playmode 1 kick_off_l)\n(show 1 ((b) 0 0 0 0))\n"
+      "(playmode 2 play_on)\n(show 99999999999999999999 ((b) 1 0 0 0))\n";
+  std::string written = ReplayFromMemory(log, "ends.rcg");
+  EXPECT_EQ(memory->analysis.first_time, 1);
+  EXPECT_EQ(memory->analysis.last_time, 2147483647);
   EXPECT_NE(written.find("cycles 1 to 2147483646"), std::string::npos);
   EXPECT_NE(written.find(">2000000000</text>"), std::string::npos) << "a tick of the time line";
 }
@@ -411,25 +417,10 @@ TEST(Report, KickCountersAtTheLargestInt) {
   ASSERT_NE(memory, nullptr);
   const std::string log = ReadFile(std::string(SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_logfile/kick_counter_at_int_max");
   ASSERT_FALSE(log.empty());
-  LogInput input;
-  OpenLogMemory(&input, log.data(), log.size());
-  LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
-  testing::internal::CaptureStderr();
-  ReadLogRecords(&input, format, ReplaySink(Mem));
-  testing::internal::GetCapturedStderr();
-  CloseLogInput(&input);
+  ReplayFromMemory(log, "counters.rcg");
   SideFigures f;
   GetSideFigures(*memory, TS_Left, &f);
   EXPECT_GE(f.kicks, 0);
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  ReportSource source = {"counters.rcg", "game log"};
-  WriteSummary(out, *memory, source);
-  WriteJsonReport(out, *memory, source);
-  WriteHtmlReport(out, *memory, source);
-  fclose(out);
-  free(text);
 }
 
 TEST(Report, TextFromOutsideIsMadeSafe) {

@@ -128,12 +128,25 @@ bool read_show(const char* s, bool in_play, Frame* f) {
   return true;
 }
 
+// Hands every line of the file to take, in line, and closes it.
+template <typename Take>
+void each_line(FILE* in, std::string* line, Take take) {
+  int c;
+  while ((c = std::fgetc(in)) != EOF) {
+    if (c == '\n')
+      take();
+    else
+      line->push_back((char)c);
+  }
+  take();
+  std::fclose(in);
+}
+
 bool read_game(const char* path, Game* g) {
   FILE* in = std::fopen(path, "rb");
   if (!in) return false;
   std::string line;
   bool in_play = false;
-  int c;
   auto take = [&]() {
     if (line.compare(0, 14, "(server_param ") == 0) read_server(line, &g->server);
     if (line.compare(0, 14, "(player_param ") == 0) {
@@ -149,14 +162,7 @@ bool read_game(const char* path, Game* g) {
     }
     line.clear();
   };
-  while ((c = std::fgetc(in)) != EOF) {
-    if (c == '\n')
-      take();
-    else
-      line.push_back((char)c);
-  }
-  take();
-  std::fclose(in);
+  each_line(in, &line, take);
   return g->ntypes > 0 && !g->frames.empty();
 }
 
@@ -171,7 +177,6 @@ bool read_sights(const char* path, Game* g) {
   std::string line, own;
   bool in_play = false;
   int type[2][TI_TEAM] = {};
-  int c;
   auto take = [&]() {
     if (line.compare(0, 14, "(server_param ") == 0) read_server(line, &g->server);
     if (line.compare(0, 14, "(player_param ") == 0) {
@@ -240,14 +245,7 @@ bool read_sights(const char* path, Game* g) {
     }
     line.clear();
   };
-  while ((c = std::fgetc(in)) != EOF) {
-    if (c == '\n')
-      take();
-    else
-      line.push_back((char)c);
-  }
-  take();
-  std::fclose(in);
+  each_line(in, &line, take);
   g->sights = true;
   return g->ntypes > 0 && !g->frames.empty();
 }
