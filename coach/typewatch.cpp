@@ -54,7 +54,6 @@ void CoachInfo::ObserveTypes() {
       }
     type_watch.Observe(f);
   }
-  memset(sight_marks, 0, sizeof sight_marks);
   TeamSide side;
   int number, type;
   while (type_watch.TakeNewClaim(&side, &number, &type)) {

@@ -37,10 +37,6 @@ static void LearnTeamName(char* name, size_t size, const char* frame_name) {
   CopyText(name, size, frame_name);
 }
 
-// The server's state bits that the inference of types reads.
-static const unsigned kKickFault = 0x4, kBallCollide = 0x400, kPlayerCollide = 0x800, kTackle = 0x1000,
-                      kTackleFault = 0x2000, kPostCollide = 0x10000;
-
 // What the inference of types gets beyond the world model: the kicks and
 // collisions of the state bits (versions 3 and later). The types the log
 // records are never read; a change of one re-opens the player, as the
@@ -54,10 +50,10 @@ static void WatchFrame(const ReplayFrame& frame, CoachInfo* coach) {
     states = states && p.state != 0;
     if (p.number < 1 || p.number >= PLAYER_ARRAY) continue;
     unsigned s = p.state, flags = 0;
-    if (s & (LOG_STATE_KICK | kKickFault)) flags |= TI_KICK;
-    if (s & (kTackle | kTackleFault)) flags |= TI_TACKLE;
-    if ((s & LOG_STATE_KICK) && !(s & kKickFault)) flags |= TI_KICK_OK;
-    if (s & (kBallCollide | kPlayerCollide | kPostCollide)) flags |= TI_COLLIDED;
+    if (s & (LOG_STATE_KICK | LOG_STATE_KICK_FAULT)) flags |= TI_KICK;
+    if (s & (LOG_STATE_TACKLE | LOG_STATE_TACKLE_FAULT)) flags |= TI_TACKLE;
+    if ((s & LOG_STATE_KICK) && !(s & LOG_STATE_KICK_FAULT)) flags |= TI_KICK_OK;
+    if (s & (LOG_STATE_BALL_COLLIDE | LOG_STATE_PLAYER_COLLIDE | LOG_STATE_POST_COLLIDE)) flags |= TI_COLLIDED;
     coach->sight_marks[p.side][p.number] = (unsigned char)flags;
   }
   coach->sight_collisions_known = states;
