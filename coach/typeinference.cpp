@@ -10,6 +10,7 @@
 // the frame before.
 #include "coach/typeinference.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -27,16 +28,28 @@ const double kHalfWidth = 34.0;
 const double kPitchMargin = 5.0;
 const double kEdgeGuard = 2.0;
 
+// The types in a mask (at most 32) without the popcnt instruction,
+// which the portable build may not use.
 int bits(uint32_t m) {
-  int n = 0;
-  for (; m; m &= m - 1) n++;
-  return n;
+  m = m - ((m >> 1) & 0x55555555u);
+  m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+  return (int)((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 
-int lowest(uint32_t m) {
-  for (int t = 0; t < 32; t++)
-    if (m & (1u << t)) return t;
-  return -1;
+int lowest(uint32_t m) { return m ? __builtin_ctz(m) : -1; }
+
+// The float t such that, for every float d2 >= 0, sqrt(d2) < limit exactly
+// when d2 < t: a distance compared without its square root.
+float SquareBound(double limit) {
+  if (!(limit > 0)) return 0.0f;
+  auto below = [limit](float x) { return (double)std::sqrt(x) < limit; };
+  float t = (float)std::fmin(limit * limit, (double)FLT_MAX);
+  if (below(t)) {
+    while (t < INFINITY && below(t)) t = std::nextafterf(t, INFINITY);
+  } else {
+    while (t > 0 && !below(std::nextafterf(t, 0))) t = std::nextafterf(t, 0);
+  }
+  return t;
 }
 
 double hyp(double a, double b) { return std::sqrt(a * a + b * b); }
@@ -69,6 +82,9 @@ void TypeInference::Setup(const TiServer& server, const TiType* types, int ntype
   double slow = std::fmin(std::fmin(server.slowness_on_top_l, server.slowness_on_top_r), 1.0);
   double fast = std::fmax(std::fmax(server.slowness_on_top_l, server.slowness_on_top_r), 1.0);
   double power = std::fmax(std::fabs(server.max_dash_power), std::fabs(server.min_dash_power));
+  decay_low_ = decay_high_ = 0;
+  accel_least_ = speed_least_ = INFINITY;
+  size_most_ = reach_most_ = 0;
   for (int t = 0; t < ntypes_; t++) {
     types_[t] = types[t];
     const TiType& y = types_[t];
@@ -77,7 +93,16 @@ void TypeInference::Setup(const TiServer& server, const TiType* types, int ntype
     double cap = server.player_accel_max * fast;
     accel_max_[t] = std::fmin(dash, cap) * (1 + 3 * kParamRel);
     kickable_[t] = (y.player_size + server.ball_size + y.kickable_margin) * (1 + kParamRel);
+    speed_cap_[t] = y.player_speed_max * fast * (1 + kParamRel) + 1e-6;
+    if (y.player_decay < types_[decay_low_].player_decay) decay_low_ = t;
+    if (y.player_decay > types_[decay_high_].player_decay) decay_high_ = t;
+    accel_least_ = std::fmin(accel_least_, accel_max_[t]);
+    speed_least_ = std::fmin(speed_least_, speed_cap_[t]);
+    size_most_ = std::fmax(size_most_, y.player_size);
+    reach_most_ = std::fmax(reach_most_, kickable_[t]);
   }
+  near_player_ = SquareBound(2 * size_most_ + kCollideGuard);
+  near_ball_ = SquareBound(size_most_ + server.ball_size + kCollideGuard);
   for (int s = 0; s < 2; s++)
     for (int i = 0; i < TI_TEAM; i++) {
       OpenSlot(&slot_[s][i]);
@@ -140,80 +165,107 @@ bool TypeInference::NearPostOrEdge(const Vector& p) const {
   double x = std::fabs(p.x), y = std::fabs(p.y);
   if (x > kHalfLength + kPitchMargin - kEdgeGuard || y > kHalfWidth + kPitchMargin - kEdgeGuard)
     return true;
+  // The distance to a post is at least that along the length.
+  if (std::fabs(x - kHalfLength) > kPostGuard * (1 + 1e-9)) return false;
   return hyp(x - kHalfLength, y - server_.goal_width / 2) < kPostGuard;
 }
 
-// Whether a collision in the step may have moved the player: told by a
-// game log, or else seen as another player or the ball close to him.
-bool TypeInference::PossiblyCollided(const TiFrame& f, int side, int i) const {
-  const TiPlayer& p = f.player[side][i];
-  if (f.collisions_known) return (p.flags & TI_COLLIDED) != 0;
-  double size = 0;
-  for (int t = 0; t < ntypes_; t++) size = std::fmax(size, types_[t].player_size);
+// For each player of the frame, whether a collision in the step may have
+// moved him: told by a game log, or else seen as another player or the
+// ball close to him.
+void TypeInference::MarkPossibleCollisions(const TiFrame& f, bool near[2][TI_TEAM]) const {
+  if (f.collisions_known) {
+    for (int s = 0; s < 2; s++)
+      for (int i = 0; i < TI_TEAM; i++) near[s][i] = (f.player[s][i].flags & TI_COLLIDED) != 0;
+    return;
+  }
+  float xs[2 * TI_TEAM], ys[2 * TI_TEAM];
+  bool* mark[2 * TI_TEAM];
+  int n = 0;
   for (int s = 0; s < 2; s++)
-    for (int k = 0; k < TI_TEAM; k++) {
-      const TiPlayer& o = f.player[s][k];
-      if (!o.present || (s == side && k == i)) continue;
-      if (p.pos.dist(o.pos) < 2 * size + kCollideGuard) return true;
+    for (int i = 0; i < TI_TEAM; i++) {
+      const TiPlayer& p = f.player[s][i];
+      near[s][i] = false;
+      if (!p.present) continue;
+      xs[n] = p.pos.x;
+      ys[n] = p.pos.y;
+      mark[n++] = &near[s][i];
     }
-  return f.ball_known && p.pos.dist(f.ball_pos) < size + server_.ball_size + kCollideGuard;
+  // Each pair once, on the squared distance (as Vector::dist squares).
+  for (int a = 0; a < n; a++) {
+    if (f.ball_known) {
+      float dx = xs[a] - f.ball_pos.x, dy = ys[a] - f.ball_pos.y;
+      if (dx * dx + dy * dy < near_ball_) *mark[a] = true;
+    }
+    for (int b = a + 1; b < n; b++) {
+      float dx = xs[a] - xs[b], dy = ys[a] - ys[b];
+      if (dx * dx + dy * dy < near_player_) *mark[a] = *mark[b] = true;
+    }
+  }
 }
 
-// The types whose physics allows the step from a to b (a player's two
-// frames of consecutive cycles in play). kinds gets the evidence kinds
-// that excluded some type.
-uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b, bool* informative,
-                                  int* kinds) const {
+// Whether type t's decay does not turn the displacement (dx, dy) into the
+// velocity (vx, vy) shown, with the errors of both.
+bool TypeInference::DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy,
+                                double edx, double edy) const {
+  double k = types_[t].player_decay;
+  double tolx = evx + k * edx + std::fabs(dx) * k * kParamRel + 1e-7;
+  double toly = evy + k * edy + std::fabs(dy) * k * kParamRel + 1e-7;
+  return std::fabs(vx - k * dx) > tolx || std::fabs(vy - k * dy) > toly;
+}
+
+// Of the types in mask, those whose physics allows the step from a to b (a
+// player's two frames of consecutive cycles in play). informative: the step
+// excludes some type of all; kinds gets the evidence kinds that excluded a
+// type of the mask.
+uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask,
+                                  bool* informative, int* kinds) const {
   *informative = false;
   *kinds = 0;
+  if (ntypes_ == 0) return mask;
   double dx = (double)b.pos.x - a.pos.x, dy = (double)b.pos.y - a.pos.y;
   double edx = PosErr(a.pos.x) + PosErr(b.pos.x), edy = PosErr(a.pos.y) + PosErr(b.pos.y);
   double vx = b.vel.x, vy = b.vel.y;
   double evx = VelErr(vx), evy = VelErr(vy);
-  uint32_t fit = all_;
+  uint32_t fit = mask;
   // Velocity after the step = decay * displacement, component by component.
-  for (int t = 0; t < ntypes_; t++) {
-    double k = types_[t].player_decay;
-    double tolx = evx + k * edx + std::fabs(dx) * k * kParamRel + 1e-7;
-    double toly = evy + k * edy + std::fabs(dy) * k * kParamRel + 1e-7;
-    if (std::fabs(vx - k * dx) > tolx || std::fabs(vy - k * dy) > toly) {
+  for (uint32_t m = mask; m; m &= m - 1) {
+    int t = __builtin_ctz(m);
+    if (DecayMisfit(t, vx, vy, dx, dy, evx, evy, edx, edy)) {
       fit &= ~(1u << t);
       *kinds |= K_Decay;
     }
   }
-  if (server_.wind_force != 0 || server_.wind_rand != 0) {
-    *informative = fit != all_;
-    return fit;
-  }
+  // The decays that fit form an interval: some type is out when the least
+  // or the greatest is.
+  *informative = DecayMisfit(decay_low_, vx, vy, dx, dy, evx, evy, edx, edy) ||
+                 DecayMisfit(decay_high_, vx, vy, dx, dy, evx, evy, edx, edy);
+  if (server_.wind_force != 0 || server_.wind_rand != 0) return fit;
   // The displacement w + n with |n| <= r |w|: w lies in the disk of
   // centre d / (1 - r^2) and radius r |d| / (1 - r^2); the dash moved the
   // velocity from the frame before to w, at most accel_max away.
   double pf = side == 0 ? server_.prand_factor_l : server_.prand_factor_r;
   double r = server_.player_rand * std::fmax(pf, 1.0);
-  if (r >= 0.9) {
-    *informative = fit != all_;
-    return fit;
-  }
+  if (r >= 0.9) return fit;
   double q = 1 - r * r;
   double dm = hyp(dx, dy);
   double ed = hyp(edx, edy);
   double ev = hyp(VelErr(a.vel.x), VelErr(a.vel.y));
   double cx = dx / q - a.vel.x, cy = dy / q - a.vel.y;
-  double gap = hyp(cx, cy) - r * dm / q;
-  double tol = ev + ed * (1 + r) / q + 1e-6;
-  double fast = std::fmax(std::fmax(server_.slowness_on_top_l, server_.slowness_on_top_r), 1.0);
-  for (int t = 0; t < ntypes_; t++) {
-    if (gap - tol > accel_max_[t]) {
-      if (fit & (1u << t)) *kinds |= K_Accel;
+  double push = hyp(cx, cy) - r * dm / q - (ev + ed * (1 + r) / q + 1e-6);
+  // The shortest w that gives the displacement is |d| / (1 + r).
+  double speed = dm / (1 + r) - ed;
+  *informative = *informative || push > accel_least_ || speed > speed_least_;
+  for (uint32_t m = fit; m; m &= m - 1) {
+    int t = __builtin_ctz(m);
+    if (push > accel_max_[t]) {
+      *kinds |= K_Accel;
       fit &= ~(1u << t);
-    }
-    // The shortest w that gives the displacement is |d| / (1 + r).
-    if (dm / (1 + r) - ed > types_[t].player_speed_max * fast * (1 + kParamRel) + 1e-6) {
-      if (fit & (1u << t)) *kinds |= K_Speed;
+    } else if (speed > speed_cap_[t]) {
+      *kinds |= K_Speed;
       fit &= ~(1u << t);
     }
   }
-  *informative = fit != all_;
   return fit;
 }
 
@@ -257,11 +309,7 @@ void TypeInference::Settle(int side, int i, int cycle) {
 // not reach the ball from where the kicker stood in the frame before.
 void TypeInference::KickEvidence(const TiFrame& prev, const TiFrame& cur) {
   if (!prev.ball_known || !cur.ball_known) return;
-  double reach = 0, size = 0;
-  for (int t = 0; t < ntypes_; t++) {
-    reach = std::fmax(reach, kickable_[t]);
-    size = std::fmax(size, types_[t].player_size);
-  }
+  double reach = reach_most_, size = size_most_;
   const Vector& b0 = prev.ball_pos;
   auto dist_and_err = [&](const TiPlayer& p, double* err) {
     *err = hyp(PosErr(b0.x) + PosErr(p.pos.x), PosErr(b0.y) + PosErr(p.pos.y)) + 1e-6;
@@ -323,34 +371,55 @@ void TypeInference::KickEvidence(const TiFrame& prev, const TiFrame& cur) {
 
 // With pt_max 1 a team's players on the field have different types: when
 // k players can only have k types between them, nobody else has those.
+// Only a player with at most as many types as there are players on the
+// field can be one of such k, and only one who shares a type with another
+// can tell anybody something.
 bool TypeInference::Unique(int side, int cycle) {
   if (server_.pt_max != 1) return false;
   uint32_t shared = server_.allow_mult_default_type ? 1u : 0u;
-  int idx[TI_TEAM], n = 0;
-  for (int i = 0; i < TI_TEAM; i++)
-    if (prev_.player[side][i].present) idx[n++] = i;
+  int present = 0;
+  uint32_t before[TI_TEAM + 1] = {0}, after[TI_TEAM + 1] = {0};  // the types of the players before i, after i
+  for (int i = 0; i < TI_TEAM; i++) {
+    bool on = prev_.player[side][i].present;
+    present += on;
+    before[i + 1] = before[i] | (on ? slot_[side][i].mask : 0);
+  }
+  for (int i = TI_TEAM - 1; i >= 0; i--)
+    after[i] = after[i + 1] | (prev_.player[side][i].present ? slot_[side][i].mask : 0);
+  int who[TI_TEAM], n = 0;
   uint32_t m[TI_TEAM];
-  for (int k = 0; k < n; k++) m[k] = slot_[side][idx[k]].mask;
+  for (int i = 0; i < TI_TEAM; i++) {
+    uint32_t mask = slot_[side][i].mask;
+    uint32_t others = before[i] | after[i + 1];
+    if (!prev_.player[side][i].present || bits(mask) > present || !(mask & others)) continue;
+    who[n] = i;
+    m[n++] = mask;
+  }
+  // The types of every set of them, each from a set one player smaller.
+  uint32_t u[1 << TI_TEAM];
+  u[0] = 0;
   for (uint32_t set = 1; set < (1u << n); set++) {
-    uint32_t u = 0;
-    for (int k = 0; k < n; k++)
-      if (set & (1u << k)) u |= m[k];
+    u[set] = u[set & (set - 1)] | m[__builtin_ctz(set)];
     // Fewer types than players: the masks contradict the rule; use none of it.
-    if (bits(u) < bits(set) && !(u & shared)) return false;
+    if (bits(u[set]) < bits(set) && !(u[set] & shared)) return false;
   }
   bool changed = false;
   for (uint32_t set = 1; set < (1u << n); set++) {
-    uint32_t u = 0;
+    if ((u[set] & shared) || bits(u[set]) != bits(set)) continue;
+    // Exclusions made in this pass may have narrowed the set's types.
+    uint32_t types = 0, players = 0;
     for (int k = 0; k < n; k++)
-      if (set & (1u << k)) u |= m[k];
-    if ((u & shared) || bits(u) != bits(set)) continue;
-    for (int k = 0; k < n; k++) {
-      if ((set & (1u << k)) || !(m[k] & u)) continue;
-      Slot& s = slot_[side][idx[k]];
+      if (set & (1u << k)) {
+        types |= slot_[side][who[k]].mask;
+        players |= 1u << who[k];
+      }
+    if (bits(types) != bits(set)) continue;
+    for (int i = 0; i < TI_TEAM; i++) {
+      Slot& s = slot_[side][i];
+      if (!prev_.player[side][i].present || (players & (1u << i)) || !(s.mask & types)) continue;
       uint32_t before = s.mask;
-      Exclude(side, idx[k], ~u, K_Unique, true, cycle);
+      Exclude(side, i, ~types, K_Unique, true, cycle);
       if (s.mask != before) changed = true;
-      m[k] = s.mask;
     }
   }
   return changed;
@@ -359,15 +428,17 @@ bool TypeInference::Unique(int side, int cycle) {
 void TypeInference::Observe(const TiFrame& cur) {
   bool pair = have_prev_ && prev_.in_play && cur.in_play && cur.cycle == prev_.cycle + 1;
   if (pair) {
+    bool near[2][TI_TEAM];
+    MarkPossibleCollisions(cur, near);
     for (int s = 0; s < 2; s++)
       for (int i = 0; i < TI_TEAM; i++) {
         const TiPlayer& a = prev_.player[s][i];
         const TiPlayer& b = cur.player[s][i];
         if (!a.present || !b.present || slot_[s][i].fresh) continue;
-        if (PossiblyCollided(cur, s, i) || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
+        if (near[s][i] || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
         bool informative;
         int kinds;
-        uint32_t fit = MotionFit(s, a, b, &informative, &kinds);
+        uint32_t fit = MotionFit(s, a, b, slot_[s][i].mask, &informative, &kinds);
         Exclude(s, i, fit, kinds, informative, cur.cycle);
       }
     KickEvidence(prev_, cur);

@@ -152,9 +152,11 @@ private:
 
   bool Valid(TeamSide side, int unum) const;
   void OpenSlot(Slot* s);
-  uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, bool* told_something,
+  uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask, bool* told_something,
                      int* kinds) const;
-  bool PossiblyCollided(const TiFrame& f, int side, int i) const;
+  bool DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy, double edx,
+                   double edy) const;
+  void MarkPossibleCollisions(const TiFrame& f, bool near[2][TI_TEAM]) const;
   bool NearPostOrEdge(const Vector& p) const;
   void KickEvidence(const TiFrame& prev, const TiFrame& cur);
   void Exclude(int side, int i, uint32_t fit, int kinds, bool strong, int cycle);
@@ -170,6 +172,14 @@ private:
   TiPrecision prec_;
   double accel_max_[TI_MAX_TYPES];
   double kickable_[TI_MAX_TYPES];
+  double speed_cap_[TI_MAX_TYPES];  // the top speed with all its allowances
+  // Over all types: the least and greatest decay (which types), the least
+  // acceleration and speed cap, the largest body and kickable area.
+  int decay_low_, decay_high_;
+  double accel_least_, speed_least_, size_most_, reach_most_;
+  // Squared distances below which a player may have collided with another
+  // player or with the ball.
+  float near_player_, near_ball_;
   Slot slot_[2][TI_TEAM];
   TiFrame prev_;
   bool have_prev_;
