@@ -101,6 +101,12 @@ void TypeInference::Setup(const TiServer& server, const TiType* types, int ntype
     size_most_ = std::fmax(size_most_, y.player_size);
     reach_most_ = std::fmax(reach_most_, kickable_[t]);
   }
+  for (int s = 0; s < 2; s++) {
+    double pf = s == 0 ? server.prand_factor_l : server.prand_factor_r;
+    rand_[s] = server.player_rand * std::fmax(pf, 1.0);
+    inv_q_[s] = 1 / (1 - rand_[s] * rand_[s]);
+    inv_1r_[s] = 1 / (1 + rand_[s]);
+  }
   near_player_ = SquareBound(2 * size_most_ + kCollideGuard);
   near_ball_ = SquareBound(size_most_ + server.ball_size + kCollideGuard);
   for (int s = 0; s < 2; s++)
@@ -244,17 +250,18 @@ uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b
   // The displacement w + n with |n| <= r |w|: w lies in the disk of
   // centre d / (1 - r^2) and radius r |d| / (1 - r^2); the dash moved the
   // velocity from the frame before to w, at most accel_max away.
-  double pf = side == 0 ? server_.prand_factor_l : server_.prand_factor_r;
-  double r = server_.player_rand * std::fmax(pf, 1.0);
+  double r = rand_[side];
   if (r >= 0.9) return fit;
-  double q = 1 - r * r;
+  // Products by the reciprocals: a division takes several times as long,
+  // and the bounds below allow far more than the rounding of either.
+  double inv_q = inv_q_[side], inv_1r = inv_1r_[side];
   double dm = hyp(dx, dy);
   double ed = hyp(edx, edy);
   double ev = hyp(VelErr(a.vel.x), VelErr(a.vel.y));
-  double cx = dx / q - a.vel.x, cy = dy / q - a.vel.y;
-  double push = hyp(cx, cy) - r * dm / q - (ev + ed * (1 + r) / q + 1e-6);
+  double cx = dx * inv_q - a.vel.x, cy = dy * inv_q - a.vel.y;
+  double push = hyp(cx, cy) - r * dm * inv_q - (ev + ed * (1 + r) * inv_q + 1e-6);
   // The shortest w that gives the displacement is |d| / (1 + r).
-  double speed = dm / (1 + r) - ed;
+  double speed = dm * inv_1r - ed;
   *informative = *informative || push > accel_least_ || speed > speed_least_;
   for (uint32_t m = fit; m; m &= m - 1) {
     int t = __builtin_ctz(m);

@@ -180,6 +180,8 @@ private:
   // Squared distances below which a player may have collided with another
   // player or with the ball.
   float near_player_, near_ball_;
+  // By side: the players' noise with its factor, 1 / (1 - r^2), 1 / (1 + r).
+  double rand_[2], inv_q_[2], inv_1r_[2];
   Slot slot_[2][TI_TEAM];
   TiFrame prev_;
   bool have_prev_;

@@ -10,7 +10,11 @@
 
 // The character at offset i, or the terminating zero when the text ends
 // before it; a short message is never read past its end.
-static char CharAt(const char* text, size_t i) { return strnlen(text, i + 1) > i ? text[i] : '\0'; }
+static char CharAt(const char* text, size_t i) {
+  for (size_t k = 0; k < i; k++)
+    if (text[k] == '\0') return '\0';
+  return text[i];
+}
 
 void ReportMessage(const char* format, const char* message) {
   char text[100];
