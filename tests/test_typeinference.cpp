@@ -288,6 +288,26 @@ TEST(TypeInference, NothingFromAPlayerWhoMayHaveCollided) {
   EXPECT_EQ(s.ti.Possible(TS_Left, 3), kAll);
 }
 
+TEST(TypeInference, CollisionGuardEndsAtTwoBodiesAndTheGuard) {
+  // Bodies of 0.3 and a guard of 0.4: a player within 1.0 of another may
+  // have collided; at 1.0 and beyond he did not.
+  struct {
+    float gap;
+    uint32_t possible;
+  } cases[] = {{0.9999f, kAll}, {1.0001f, 0x2}, {1.5f, 0x2}};
+  for (const auto& c : cases) {
+    Script s;
+    Walker w{0.5, 0, 0, 0, 0};
+    s.put(TS_Left, 3, w);
+    s.frame(1);
+    w.step(0.3, 0);
+    s.put(TS_Left, 3, w);
+    s.put(TS_Right, 3, Walker{0.4, w.x, w.y + c.gap, 0, 0});
+    s.frame(2);
+    EXPECT_EQ(s.ti.Possible(TS_Left, 3), c.possible) << "gap " << c.gap;
+  }
+}
+
 TEST(TypeInference, AStepThatFitsNoTypeIsSkipped) {
   Script s;
   Walker w{0.4, 0, 0, 0, 0};
