@@ -316,7 +316,7 @@ void TypeInference::Settle(int side, int i, int cycle) {
 // not reach the ball from where the kicker stood in the frame before.
 void TypeInference::KickEvidence(const TiFrame& prev, const TiFrame& cur) {
   if (!prev.ball_known || !cur.ball_known) return;
-  double reach = reach_most_, size = size_most_;
+  double reach = reach_most_;
   const Vector& b0 = prev.ball_pos;
   auto dist_and_err = [&](const TiPlayer& p, double* err) {
     *err = hyp(PosErr(b0.x) + PosErr(p.pos.x), PosErr(b0.y) + PosErr(p.pos.y)) + 1e-6;
@@ -346,11 +346,11 @@ void TypeInference::KickEvidence(const TiFrame& prev, const TiFrame& cur) {
       const TiPlayer& p = cur.player[s][i];
       const TiPlayer& p0 = prev.player[s][i];
       if (!p.present) continue;
-      if (p.pos.dist(cur.ball_pos) < size + server_.ball_size + kCollideGuard) return;
-      if (!p0.present) {
-        if (p.flags & (TI_KICK | TI_TACKLE)) return;
-        continue;
-      }
+      // As close as a collision: the same bound, on the squared distance.
+      float bx = p.pos.x - cur.ball_pos.x, by = p.pos.y - cur.ball_pos.y;
+      if (bx * bx + by * by < near_ball_) return;
+      if (!(p.flags & (TI_KICK | TI_TACKLE))) continue;
+      if (!p0.present) return;
       double err, d = dist_and_err(p0, &err);
       if ((p.flags & TI_TACKLE) && d - err <= server_.tackle_dist + 0.5) return;
       if ((p.flags & TI_KICK) && d - err <= reach) {
