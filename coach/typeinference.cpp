@@ -221,12 +221,14 @@ bool TypeInference::DecayMisfit(int t, double vx, double vy, double dx, double d
 }
 
 // Of the types in mask, those whose physics allows the step from a to b (a
-// player's two frames of consecutive cycles in play). informative: the step
-// excludes some type of all; kinds gets the evidence kinds that excluded a
-// type of the mask.
+// player's two frames of consecutive cycles in play). kinds gets the
+// evidence kinds that excluded a type of the mask. When informative is
+// given, it tells whether the step excludes some type of all.
 uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask,
                                   bool* informative, int* kinds) const {
-  *informative = false;
+  bool unused;
+  bool* told = informative != nullptr ? informative : &unused;
+  *told = false;
   *kinds = 0;
   if (ntypes_ == 0) return mask;
   double dx = (double)b.pos.x - a.pos.x, dy = (double)b.pos.y - a.pos.y;
@@ -244,25 +246,32 @@ uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b
   }
   // The decays that fit form an interval: some type is out when the least
   // or the greatest is.
-  *informative = DecayMisfit(decay_low_, vx, vy, dx, dy, evx, evy, edx, edy) ||
-                 DecayMisfit(decay_high_, vx, vy, dx, dy, evx, evy, edx, edy);
+  if (informative != nullptr)
+    *told = DecayMisfit(decay_low_, vx, vy, dx, dy, evx, evy, edx, edy) ||
+            DecayMisfit(decay_high_, vx, vy, dx, dy, evx, evy, edx, edy);
   if (server_.wind_force != 0 || server_.wind_rand != 0) return fit;
   // The displacement w + n with |n| <= r |w|: w lies in the disk of
   // centre d / (1 - r^2) and radius r |d| / (1 - r^2); the dash moved the
   // velocity from the frame before to w, at most accel_max away.
   double r = rand_[side];
-  if (r >= 0.9) return fit;
+  if (r >= 0.9 || (fit == 0 && informative == nullptr)) return fit;
   // Products by the reciprocals: a division takes several times as long,
   // and the bounds below allow far more than the rounding of either.
   double inv_q = inv_q_[side], inv_1r = inv_1r_[side];
+  double cx = dx * inv_q - a.vel.x, cy = dy * inv_q - a.vel.y;
+  // A slow step that changed the velocity little excludes no type by its
+  // push or its speed, each at most the sum of its components' sizes:
+  // no square roots for it.
+  if (r >= 0 && (std::fabs(cx) + std::fabs(cy)) * (1 + 1e-9) <= accel_least_ &&
+      (std::fabs(dx) + std::fabs(dy)) * inv_1r * (1 + 1e-9) <= speed_least_)
+    return fit;
   double dm = hyp(dx, dy);
   double ed = hyp(edx, edy);
   double ev = hyp(VelErr(a.vel.x), VelErr(a.vel.y));
-  double cx = dx * inv_q - a.vel.x, cy = dy * inv_q - a.vel.y;
   double push = hyp(cx, cy) - r * dm * inv_q - (ev + ed * (1 + r) * inv_q + 1e-6);
   // The shortest w that gives the displacement is |d| / (1 + r).
   double speed = dm * inv_1r - ed;
-  *informative = *informative || push > accel_least_ || speed > speed_least_;
+  *told = *told || push > accel_least_ || speed > speed_least_;
   for (uint32_t m = fit; m; m &= m - 1) {
     int t = __builtin_ctz(m);
     if (push > accel_max_[t]) {
@@ -443,9 +452,12 @@ void TypeInference::Observe(const TiFrame& cur) {
         const TiPlayer& b = cur.player[s][i];
         if (!a.present || !b.present || slot_[s][i].fresh) continue;
         if (near[s][i] || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
-        bool informative;
+        // Whether the step tells something matters only to a player whose
+        // steps contradicted him lately.
+        bool informative = false;
         int kinds;
-        uint32_t fit = MotionFit(s, a, b, slot_[s][i].mask, &informative, &kinds);
+        uint32_t fit =
+            MotionFit(s, a, b, slot_[s][i].mask, slot_[s][i].contradictions > 0 ? &informative : nullptr, &kinds);
         Exclude(s, i, fit, kinds, informative, cur.cycle);
       }
     KickEvidence(prev_, cur);
