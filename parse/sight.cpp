@@ -21,19 +21,20 @@ static void CopyTeamName(char* team, const char* start, const char* end) {
 // the name.
 static bool ReadPlayerName(char** cursor, bool bare, char* team) {
   char* p = *cursor;
-  char* end;
+  // The name's few characters are walked in place: a library call per
+  // player costs more than the walk.
+  size_t skip = bare ? 7 : 3;
+  for (size_t k = 0; k < skip; k++)
+    if (p[k] == '\0') return false;
+  char* end = p + skip;
   if (bare) {
-    if (strnlen(p, 7) < 7) return false;
-    end = strpbrk(p + 7, " )");
-    if (end == nullptr) return false;
-    CopyTeamName(team, p + 7, end);
+    while (*end != '\0' && *end != ' ' && *end != ')') end++;
   } else {
-    if (strnlen(p, 3) < 3) return false;
-    end = strchr(p + 3, '"');
-    if (end == nullptr) return false;
-    CopyTeamName(team, p + 3, end);
-    end++;
+    while (*end != '\0' && *end != '"') end++;
   }
+  if (*end == '\0') return false;
+  CopyTeamName(team, p + skip, end);
+  end += !bare;
   if (*end != ' ') my_error("No player number");
   *cursor = end;
   return true;
