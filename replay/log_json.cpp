@@ -50,14 +50,39 @@ inline bool KeyIs(std::string_view key, const char (&name)[N]) {
   return key.size() == N - 1 && memcmp(key.data(), name, N - 1) == 0;
 }
 
-// The counters of a player by their keys.
-int CounterOf(std::string_view key) {
-  static constexpr std::string_view kKeys[LOG_COUNTERS] = {"kick",        "dash",    "turn",        "catch",
-                                                  "move",        "turn_neck", "change_view", "say",
-                                                  "tackle",      "pointto", "attentionto", "change_focus"};
-  for (int k = 0; k < LOG_COUNTERS; k++)
-    if (key == kKeys[k]) return k;
-  return -1;
+// A player's keys: the fields below, then the counters in their order.
+enum JsonPlayerKey { JK_Side, JK_Unum, JK_Type, JK_State, JK_X, JK_Y, JK_Vx, JK_Vy, JK_Body, JK_Neck,
+                 JK_Stamina, JK_Effort, JK_Recovery, JK_Capacity, JK_Counter, JK_Other = JK_Counter + LOG_COUNTERS };
+
+// The key's field, by its first letter and then whole: each of 22 players
+// has 26 keys a frame, and a list compared in order would try 15 on average.
+int PlayerKeyOf(std::string_view key) {
+  if (key.empty()) return JK_Other;
+  switch (key[0]) {
+    case 'a': return KeyIs(key, "attentionto") ? JK_Counter + 10 : JK_Other;
+    case 'b': return KeyIs(key, "body") ? JK_Body : JK_Other;
+    case 'c':
+      return KeyIs(key, "capacity") ? JK_Capacity : KeyIs(key, "catch") ? JK_Counter + 3
+           : KeyIs(key, "change_view") ? JK_Counter + 6 : KeyIs(key, "change_focus") ? JK_Counter + 11 : JK_Other;
+    case 'd': return KeyIs(key, "dash") ? JK_Counter + 1 : JK_Other;
+    case 'e': return KeyIs(key, "effort") ? JK_Effort : JK_Other;
+    case 'k': return KeyIs(key, "kick") ? JK_Counter + 0 : JK_Other;
+    case 'm': return KeyIs(key, "move") ? JK_Counter + 4 : JK_Other;
+    case 'n': return KeyIs(key, "neck") ? JK_Neck : JK_Other;
+    case 'p': return KeyIs(key, "pointto") ? JK_Counter + 9 : JK_Other;
+    case 'r': return KeyIs(key, "recovery") ? JK_Recovery : JK_Other;
+    case 's':
+      return KeyIs(key, "side") ? JK_Side : KeyIs(key, "state") ? JK_State : KeyIs(key, "stamina") ? JK_Stamina
+           : KeyIs(key, "say") ? JK_Counter + 7 : JK_Other;
+    case 't':
+      return KeyIs(key, "type") ? JK_Type : KeyIs(key, "turn") ? JK_Counter + 2
+           : KeyIs(key, "turn_neck") ? JK_Counter + 5 : KeyIs(key, "tackle") ? JK_Counter + 8 : JK_Other;
+    case 'u': return KeyIs(key, "unum") ? JK_Unum : JK_Other;
+    case 'v': return KeyIs(key, "vx") ? JK_Vx : KeyIs(key, "vy") ? JK_Vy : JK_Other;
+    case 'x': return KeyIs(key, "x") ? JK_X : JK_Other;
+    case 'y': return KeyIs(key, "y") ? JK_Y : JK_Other;
+    default: return JK_Other;
+  }
 }
 
 bool ReadPlayer(object player, ReplayFrame* frame) {
@@ -65,41 +90,34 @@ bool ReadPlayer(object player, ReplayFrame* frame) {
   BeginReplayPlayer(&p, TS_None, 0);
   for (auto [key, v] : player) {
     bool ok = true;
-    if (KeyIs(key, "side")) {
-      std::string_view side;
-      ok = Text(v, &side) && (side == "l" || side == "r");
-      if (ok) p.side = side == "l" ? TS_Left : TS_Right;
-    } else if (KeyIs(key, "unum")) {
-      ok = Integer(v, &p.number);
-    } else if (KeyIs(key, "type")) {
-      ok = Integer(v, &p.type);
-    } else if (KeyIs(key, "state")) {
-      int state;
-      ok = Integer(v, &state);
-      p.state = (unsigned)state;
-    } else if (KeyIs(key, "x")) {
-      ok = Number(v, &p.pos.x);
-    } else if (KeyIs(key, "y")) {
-      ok = Number(v, &p.pos.y);
-    } else if (KeyIs(key, "vx")) {
-      ok = Number(v, &p.vel.x);
-    } else if (KeyIs(key, "vy")) {
-      ok = Number(v, &p.vel.y);
-    } else if (KeyIs(key, "body")) {
-      ok = Number(v, &p.body);
-    } else if (KeyIs(key, "neck")) {
-      ok = Number(v, &p.neck);
-    } else if (KeyIs(key, "stamina")) {
-      ok = Number(v, &p.stamina);
-    } else if (KeyIs(key, "effort")) {
-      ok = Number(v, &p.effort);
-    } else if (KeyIs(key, "recovery")) {
-      ok = Number(v, &p.recovery);
-    } else if (KeyIs(key, "capacity")) {
-      ok = Number(v, &p.capacity);
-    } else {
-      int k = CounterOf(key);
-      if (k >= 0) ok = Integer(v, &p.counters[k]);
+    int field = PlayerKeyOf(key);
+    switch (field) {
+      case JK_Side: {
+        std::string_view side;
+        ok = Text(v, &side) && (side == "l" || side == "r");
+        if (ok) p.side = side == "l" ? TS_Left : TS_Right;
+        break;
+      }
+      case JK_Unum: ok = Integer(v, &p.number); break;
+      case JK_Type: ok = Integer(v, &p.type); break;
+      case JK_State: {
+        int state;
+        ok = Integer(v, &state);
+        p.state = (unsigned)state;
+        break;
+      }
+      case JK_X: ok = Number(v, &p.pos.x); break;
+      case JK_Y: ok = Number(v, &p.pos.y); break;
+      case JK_Vx: ok = Number(v, &p.vel.x); break;
+      case JK_Vy: ok = Number(v, &p.vel.y); break;
+      case JK_Body: ok = Number(v, &p.body); break;
+      case JK_Neck: ok = Number(v, &p.neck); break;
+      case JK_Stamina: ok = Number(v, &p.stamina); break;
+      case JK_Effort: ok = Number(v, &p.effort); break;
+      case JK_Recovery: ok = Number(v, &p.recovery); break;
+      case JK_Capacity: ok = Number(v, &p.capacity); break;
+      case JK_Other: break;
+      default: ok = Integer(v, &p.counters[field - JK_Counter]); break;
     }
     if (!ok) return false;
   }
