@@ -152,7 +152,7 @@ private:
 
   bool Valid(TeamSide side, int unum) const;
   void OpenSlot(Slot* s);
-  uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask, bool* told_something,
+  uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask, bool* informative,
                      int* kinds) const;
   bool DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy, double edx,
                    double edy) const;

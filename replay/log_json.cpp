@@ -3,9 +3,10 @@
 // player_type, then playmode, team, show and msg. Each line is parsed on
 // its own with simdjson's DOM parser (the On-Demand API is compiled for
 // the plainest processor; the DOM parser picks the fastest one the machine
-// has when it runs), so a log never has to fit in memory. The server copies what it received into msg strings, so a line
-// may not be valid UTF-8; such a line has its bytes above 0x7f replaced
-// before it is parsed, where a strict parser would refuse the whole log.
+// has when it runs), so a log never has to fit in memory. The server
+// copies what it received into msg strings, so a line may not be valid
+// UTF-8; such a line has its bytes above 0x7f replaced before it is
+// parsed, where a strict parser would refuse the whole log.
 #include <simdjson.h>
 
 #include <cstring>
