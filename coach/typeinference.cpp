@@ -442,7 +442,8 @@ bool TypeInference::Unique(int side, int cycle) {
 }
 
 void TypeInference::Observe(const TiFrame& cur) {
-  bool pair = have_prev_ && prev_.in_play && cur.in_play && cur.cycle == prev_.cycle + 1;
+  // In 64 bits: a sight may say any cycle up to the largest int.
+  bool pair = have_prev_ && prev_.in_play && cur.in_play && (long long)cur.cycle == (long long)prev_.cycle + 1;
   if (pair) {
     bool near[2][TI_TEAM];
     MarkPossibleCollisions(cur, near);

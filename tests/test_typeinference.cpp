@@ -2,6 +2,8 @@
 // type, which prove nothing, at which cycle a claim comes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "coach/typeinference.h"
 
 namespace {
@@ -306,6 +308,22 @@ TEST(TypeInference, CollisionGuardEndsAtTwoBodiesAndTheGuard) {
     s.frame(2);
     EXPECT_EQ(s.ti.Possible(TS_Left, 3), c.possible) << "gap " << c.gap;
   }
+}
+
+TEST(TypeInference, CyclesAtTheEndsOfTheRange) {
+  // A sight may say any cycle; the last int has no next one, and the first
+  // int is no step after it.
+  Script s;
+  Walker w{0.5, 0, 0, 0, 0};
+  const int cycles[] = {INT_MAX - 1, INT_MAX, INT_MIN, INT_MAX};
+  for (int c : cycles) {
+    s.put(TS_Left, 5, w);
+    s.frame(c);
+    w.step(0.3, 0.1);
+  }
+  // Only INT_MAX - 1 to INT_MAX is a step, and it shows the decay.
+  EXPECT_EQ(s.ti.Claim(TS_Left, 5), 1);
+  EXPECT_EQ(s.ti.ClaimCycle(TS_Left, 5), INT_MAX);
 }
 
 TEST(TypeInference, AStepThatFitsNoTypeIsSkipped) {
