@@ -1349,7 +1349,7 @@ void send_referee_words() {
     if (g.nevents < 160) {
       Event& e = g.events[g.nevents++];
       e.cycle = m.time;
-      std::snprintf(e.word, sizeof e.word, "%s", m.referee[i]);
+      copy_cut(e.word, sizeof e.word, m.referee[i]);
     }
     log_referee(m.referee[i]);
   }
