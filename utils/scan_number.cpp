@@ -19,23 +19,7 @@ static const int kExponentLimit = 100000;
 
 // Reads the exponent part "e[+-]digits" at p into *exp and returns the
 // character after it; returns p unchanged when p holds no such part.
-static char* scan_exponent(char* p, int* exp) {
-  if (*p != 'e' && *p != 'E') return p;
-  char* q = p + 1;
-  int sign = 1;
-  if (*q == '-' || *q == '+') {
-    if (*q == '-') sign = -1;
-    q++;
-  }
-  if (!is_digit(*q)) return p;
-  int value = 0;
-  for (unsigned d; (d = digit_of(*q)) < 10; q++) {
-    value = value * 10 + (int)d;
-    if (value > kExponentLimit) value = kExponentLimit;
-  }
-  *exp = sign * value;
-  return q;
-}
+static char* scan_exponent(char* p, int* exp);
 
 // Digits kept by the reader of the rare forms: the nearest double to a
 // decimal is decided within its first 768 significant digits, and any
@@ -191,6 +175,11 @@ static inline char* plain_exponent(char* p, int* exp) {
   }
   *exp = negative ? -value : value;
   return q;
+}
+
+static char* scan_exponent(char* p, int* exp) {
+  if (*p != 'e' && *p != 'E') return p;
+  return plain_exponent(p, exp);
 }
 
 // The form of nearly every number a server writes, [-]digits[.digits]
