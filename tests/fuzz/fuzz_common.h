@@ -6,22 +6,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "session/Memory.h"
 #include "session/netif.h"
 
+// A memory object built and initialised as a live session would after the
+// init exchange.
+inline Memory* BuildFuzzMemory() {
+  Memory* memory = NewMemory();
+  char program[] = "coach";
+  char* argv[] = {program, nullptr};
+  memory->GetOptions(1, argv);
+  memory->Initialize();
+  // No server: every command fails to send and nothing leaves the process.
+  sock.socket_fd = -1;
+  return memory;
+}
+
+// One memory object for the process: a session's messages follow one another.
 inline Memory* FuzzMemory() {
+  static Memory* memory = BuildFuzzMemory();
+  return memory;
+}
+
+// A new memory object for each input, the one before destroyed: a replay
+// begins from a fresh coach, so no input inherits the figures of the ones
+// before it (and a finding replays alone as it ran).
+inline Memory* FreshFuzzMemory() {
   static Memory* memory = nullptr;
-  if (memory == nullptr) {
-    memory = NewMemory();
-    char program[] = "coach";
-    char* argv[] = {program, nullptr};
-    memory->GetOptions(1, argv);
-    memory->Initialize();
-    // No server: every command fails to send and nothing leaves the process.
-    sock.socket_fd = -1;
+  if (memory != nullptr) {
+    memory->~Memory();
+    free(memory);
   }
+  memory = BuildFuzzMemory();
   return memory;
 }
 

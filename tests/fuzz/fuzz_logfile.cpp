@@ -8,7 +8,7 @@
 #include "replay/loginput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Memory* memory = FuzzMemory();
+  Memory* memory = FreshFuzzMemory();
   memory->analyze_log = TRUE;
   memory->mode_known = TRUE;
 
