@@ -226,7 +226,7 @@ bool TypeInference::DecayMisfit(int t, double vx, double vy, double dx, double d
 // given, it tells whether the step excludes some type of all.
 uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask,
                                   bool* informative, int* kinds) const {
-  bool unused;
+  bool unused = false;
   bool* told = informative != nullptr ? informative : &unused;
   *told = false;
   *kinds = 0;

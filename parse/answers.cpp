@@ -71,7 +71,7 @@ bool WholeAnswer(const char* message) {
   if (head == 0 || strcspn(message + head, " ()\n") == 0) return false;
   int depth = 0;
   size_t i = 0;
-  for (; message[i] != '\0' && i < MAX_ANSWER_SCAN; i++) {
+  for (; i < MAX_ANSWER_SCAN && message[i] != '\0'; i++) {
     if (message[i] == '(') depth++;
     if (message[i] == ')' && --depth == 0) break;
   }

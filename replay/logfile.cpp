@@ -235,7 +235,8 @@ bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* numbe
   memcpy(copy, text, length);
   copy[length] = '\0';
   char letter, close;
-  if (sscanf(copy + head, "%c %d %d%c", &letter, number, type, &close) != 4 || close != ')') return false;
+  // Nine digits at most: a longer number would not fit an int.
+  if (sscanf(copy + head, "%c %9d %9d%c", &letter, number, type, &close) != 4 || close != ')') return false;
   if (letter != 'l' && letter != 'r') return false;
   *side = letter == 'l' ? TS_Left : TS_Right;
   return *number >= 1 && *number <= LOG_PLAYERS / 2 && *type >= 0;

@@ -60,6 +60,9 @@ const TypeCase kTypes[] = {
     {"(change_player_type l 7 3", false, TS_None, 0, 0},
     {"(change_player_type l 7 -1)", false, TS_None, 0, 0},
     {"Recv Team_Coach: (change_player_type 2 12)", false, TS_None, 0, 0},
+    // Past an int: refused, not wrapped.
+    {"(change_player_type l 7 99999999999)", false, TS_None, 0, 0},
+    {"(change_player_type l 4294967303 3)", false, TS_None, 0, 0},
 };
 
 TEST(LogFacts, SubstitutionMessages) {
