@@ -52,8 +52,10 @@ inline bool KeyIs(std::string_view key, const char (&name)[N]) {
 }
 
 // A player's keys: the fields below, then the counters in their order.
-enum JsonPlayerKey { JK_Side, JK_Unum, JK_Type, JK_State, JK_X, JK_Y, JK_Vx, JK_Vy, JK_Body, JK_Neck,
-                 JK_Stamina, JK_Effort, JK_Recovery, JK_Capacity, JK_Counter, JK_Other = JK_Counter + LOG_COUNTERS };
+enum JsonPlayerKey {
+  JK_Side, JK_Unum, JK_Type, JK_State, JK_X, JK_Y, JK_Vx, JK_Vy, JK_Body, JK_Neck, JK_Stamina, JK_Effort,
+  JK_Recovery, JK_Capacity, JK_Counter, JK_Other = JK_Counter + LOG_COUNTERS
+};
 
 // The key's field, by its first letter and then whole: each of 22 players
 // has 26 keys a frame, and a list compared in order would try 15 on average.

@@ -22,3 +22,10 @@ Memory* NewMemory() {
   Mem->commands.carrier = {SendToServer, &sock};
   return Mem;
 }
+
+void DeleteMemory(Memory* memory) {
+  if (memory == nullptr) return;
+  if (Mem == memory) Mem = nullptr;
+  memory->~Memory();
+  free(memory);
+}

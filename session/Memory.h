@@ -17,4 +17,8 @@ extern Memory* Mem;
 // coach's commands to the server link and sets Mem.
 Memory* NewMemory();
 
+// Runs the destructors of a memory object from NewMemory and frees it;
+// Mem is cleared when it pointed there.
+void DeleteMemory(Memory* memory);
+
 #endif

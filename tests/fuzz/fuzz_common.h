@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "session/Memory.h"
@@ -36,10 +35,7 @@ inline Memory* FuzzMemory() {
 // before it (and a finding replays alone as it ran).
 inline Memory* FreshFuzzMemory() {
   static Memory* memory = nullptr;
-  if (memory != nullptr) {
-    memory->~Memory();
-    free(memory);
-  }
+  DeleteMemory(memory);
   memory = BuildFuzzMemory();
   return memory;
 }

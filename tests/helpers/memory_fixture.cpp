@@ -1,6 +1,5 @@
 #include "helpers/memory_fixture.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,6 @@ Memory* BuildMemory(std::initializer_list<const char*> options) {
 }
 
 Memory* FreshMemory() {
-  if (Mem != nullptr) {
-    Mem->~Memory();
-    free(Mem);
-    Mem = nullptr;
-  }
+  DeleteMemory(Mem);
   return NewMemory();
 }
