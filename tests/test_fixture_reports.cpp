@@ -1,0 +1,94 @@
+// The match report of every fixture log, compared field by field with the
+// report kept beside the fixtures (tests/fixtures/reports/NAME.json). A
+// change of the code that moves one figure of one game shows here with the
+// figure's place in the JSON. When a change means to move figures, write
+// the kept reports again and read their diff:
+//   UPDATE_FIXTURE_REPORTS=1 build/test_fixture_reports
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "helpers/process.h"
+
+namespace {
+
+const char* const kFixtures[] = {"v2.rcg",    "v3.rcg",   "v4.rcg",  "v5.rcg",
+                                 "v6.rcg",    "v6.rcg.gz", "json.rcg", "formations.rcg.gz"};
+
+// Where the log lies differs between checkouts; everything else must not.
+bool Ignored(const std::string& path) { return path == "/source/path"; }
+
+// The first place where the two elements differ, as a JSON pointer with
+// both values; empty when they are the same.
+std::string Difference(simdjson::dom::element want, simdjson::dom::element got, const std::string& path) {
+  using simdjson::dom::element_type;
+  if (Ignored(path)) return "";
+  auto text = [](simdjson::dom::element e) { return simdjson::minify(e); };
+  if (want.type() != got.type()) return path + ": kept " + text(want) + ", now " + text(got);
+  switch (want.type()) {
+    case element_type::OBJECT: {
+      simdjson::dom::object w = want, g = got;
+      if (w.size() != g.size()) return path + ": kept " + std::to_string(w.size()) + " keys, now " + std::to_string(g.size());
+      for (auto field : w) {
+        simdjson::dom::element other;
+        std::string key(field.key);
+        if (g[field.key].get(other) != simdjson::SUCCESS) return path + "/" + key + ": missing now";
+        std::string d = Difference(field.value, other, path + "/" + key);
+        if (!d.empty()) return d;
+      }
+      return "";
+    }
+    case element_type::ARRAY: {
+      simdjson::dom::array w = want, g = got;
+      if (w.size() != g.size())
+        return path + ": kept " + std::to_string(w.size()) + " elements, now " + std::to_string(g.size());
+      size_t i = 0;
+      for (auto it = w.begin(), jt = g.begin(); it != w.end(); ++it, ++jt, ++i) {
+        std::string d = Difference(*it, *jt, path + "/" + std::to_string(i));
+        if (!d.empty()) return d;
+      }
+      return "";
+    }
+    default:
+      return text(want) == text(got) ? "" : path + ": kept " + text(want) + ", now " + text(got);
+  }
+}
+
+TEST(FixtureReports, EveryFixtureGivesTheKeptReport) {
+  bool update = getenv("UPDATE_FIXTURE_REPORTS") != nullptr;
+  for (const char* file : kFixtures) {
+    SCOPED_TRACE(file);
+    // The coach names the report after the log without .gz and .rcg; the
+    // kept one keeps the rest, so v6.rcg and v6.rcg.gz stay apart.
+    std::string name = std::string(file).substr(0, std::string(file).find('.'));
+    std::string kept_name = std::string(file);
+    for (char& c : kept_name)
+      if (c == '.') c = '_';
+    std::string folder = TestFilePath("fixture-report-" + kept_name);
+    ChildProcess coach({COACH_BIN, "-analyze_log", "on", "-log_fn", std::string(FIXTURES_DIR) + "/logs/" + file,
+                        "-output_directory", folder},
+                       folder + ".out", folder + ".err");
+    ASSERT_TRUE(coach.Wait(60000));
+    std::string now = ReadFile(folder + "/" + name + ".json");
+    ASSERT_FALSE(now.empty()) << ReadFile(folder + ".err");
+    std::string kept_path = std::string(FIXTURES_DIR) + "/reports/" + kept_name + ".json";
+    if (update) {
+      FILE* f = fopen(kept_path.c_str(), "w");
+      ASSERT_NE(f, nullptr) << kept_path;
+      fwrite(now.data(), 1, now.size(), f);
+      fclose(f);
+      continue;
+    }
+    std::string kept = ReadFile(kept_path);
+    ASSERT_FALSE(kept.empty()) << "no kept report " << kept_path;
+    simdjson::dom::parser kept_parser, now_parser;
+    simdjson::dom::element want, got;
+    ASSERT_EQ(kept_parser.parse(kept).get(want), simdjson::SUCCESS);
+    ASSERT_EQ(now_parser.parse(now).get(got), simdjson::SUCCESS);
+    EXPECT_EQ(Difference(want, got, ""), "");
+  }
+}
+
+}  // namespace
