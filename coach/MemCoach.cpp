@@ -55,10 +55,12 @@ Bool CoachInfo::Initialize() {
     sub_marked[i] = FALSE;
     pending_type[i] = -1;
     changed_at[i] = -1;
+    status_cycle[i] = -1;
   }
   // Today's server, until it tells its own values.
   subs_max = 3;
   subs_left = subs_max;
+  says_taken = 0;
   pt_max = 1;
   player_type_count = NUM_PLAYER_TYPES;
   nr_normal_halfs = 2;

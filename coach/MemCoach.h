@@ -86,6 +86,9 @@ public:
   int region_losses[NUM_REGIONS][3];
   float stamina[PLAYER_ARRAY];
   float recovery[PLAYER_ARRAY];
+  // The cycle of each own player's latest status report taken, -1 before
+  // his first one (and again when a substitute comes on).
+  int status_cycle[PLAYER_ARRAY];
   char sub_marked[PLAYER_ARRAY];
   int subs_left;
   char tactic_changed;
@@ -163,6 +166,8 @@ public:
   char cards[2][PLAYER_ARRAY];
   // The free-form say messages of the game are spent.
   char says_spent;
+  // Free-form says that the server took (it takes say_coach_cnt_max a game).
+  int says_taken;
   // Where the coach's commands go, and those sent and not yet answered.
   CommandChannel commands;
   // The server's refusals and errors already reported, and their counts.

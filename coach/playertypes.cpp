@@ -140,6 +140,7 @@ void CoachInfo::TypeChangeConfirmed(int number, int type) {
   // A new player comes on, rested.
   recovery[number] = 1.0f;
   stamina[number] = stamina_max;
+  status_cycle[number] = -1;
   changed_at[number] = now > 0 ? now : 0;
   changed_sight[number] = cycles_begun;
   notice_due[number] = TRUE;

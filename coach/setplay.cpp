@@ -129,6 +129,7 @@ void CoachInfo::StatusHeard(const HeardStatus& status) {
   if (ReportIsStale(status)) return;
   recovery[number] = status.recovery;
   stamina[number] = status.stamina;
+  status_cycle[number] = GetTime();
 }
 
 bool CoachInfo::ReportIsStale(const HeardStatus& status) {

@@ -44,6 +44,7 @@ static const char* KindName(OptionKind kind) {
     case OK_Text: return "text";
     case OK_OnOff: return "on/off";
     case OK_Port: return "port";
+    case OK_PortOrNone: return "port|0";
   }
   return "";
 }
@@ -55,9 +56,10 @@ void PrintOptionHelp(const char* program) {
   printf("Configuration files named with -file are read first, in order (lines\n"
          "\"name value\" or \"name: value\", \"#\" starts a comment line); the options\n"
          "on the command line are applied after them and win.\n"
-         "int, float, port and text options take a value (a port from 1 to 65535);\n"
-         "a flag takes none; an on/off option is on when its value is \"on\" or when\n"
-         "it is given without a value. half_time is given in seconds.\n"
+         "int, float, port, port|0 and text options take a value (a port from 1 to\n"
+         "65535, a port|0 also 0 for none); a flag takes none; an on/off option is on\n"
+         "when its value is \"on\" or when it is given without a value. half_time is\n"
+         "given in seconds.\n"
          "A mistake on the command line stops the coach with exit status 1 before it\n"
          "sends anything; a mistake in a file is reported with the file and the line\n"
          "and skipped.\n\n");
@@ -68,6 +70,7 @@ void PrintOptionHelp(const char* program) {
     switch (e->kind) {
       case OK_Int:
       case OK_Port:
+      case OK_PortOrNone:
       case OK_Flag:
         printf("%d\n", *reinterpret_cast<const int*>(field));
         break;

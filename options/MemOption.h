@@ -8,7 +8,8 @@
 #include "utils/utils.h"
 
 // How the option parser reads a field.
-enum OptionKind { OK_Int, OK_Float, OK_Flag, OK_Text, OK_OnOff, OK_Port };
+// OK_PortOrNone: a port, or 0 for none.
+enum OptionKind { OK_Int, OK_Float, OK_Flag, OK_Text, OK_OnOff, OK_Port, OK_PortOrNone };
 
 // One entry of the option table: the option's name is the field's name.
 struct OptionEntry {

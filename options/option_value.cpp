@@ -94,10 +94,12 @@ ValueCheck SetOptionValue(OptionInfo* rec, const OptionEntry* e, const char* wor
       *IntField(rec, e) = value;
       return VC_Ok;
     }
-    case OK_Port: {
+    case OK_Port:
+    case OK_PortOrNone: {
       int value = 0;
       if (!ReadDecimalInt(word, &value)) return VC_NotNumber;
-      if (value < 1 || value > 65535) return VC_NotPort;
+      int least = e->kind == OK_Port ? 1 : 0;
+      if (value < least || value > 65535) return e->kind == OK_Port ? VC_NotPort : VC_NotPortOrNone;
       *IntField(rec, e) = value;
       return VC_Ok;
     }
@@ -125,6 +127,7 @@ const char* ValueProblem(ValueCheck check) {
     case VC_Ok: return "has a value";
     case VC_NotNumber: return "needs a number";
     case VC_NotPort: return "needs a port from 1 to 65535";
+    case VC_NotPortOrNone: return "needs a port from 1 to 65535, or 0 for none";
   }
   return "";
 }

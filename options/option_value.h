@@ -8,7 +8,7 @@
 #include "options/MemOption.h"
 
 // What a word is as the value of an option.
-enum ValueCheck { VC_Ok, VC_NotNumber, VC_NotPort };
+enum ValueCheck { VC_Ok, VC_NotNumber, VC_NotPort, VC_NotPortOrNone };
 
 // Sets the field of option e from word when the word is a value of its
 // kind; otherwise leaves the field as it was. A number is a whole word

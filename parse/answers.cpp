@@ -93,7 +93,8 @@ bool Parse_Answer(char* message, CoachInfo* coach) {
   SentCommand command;
   if (strcmp(answer, "ok") == 0) {
     CommandKind kind = KindOfOk(word);
-    if (kind != CK_Other) coach->commands.sent.Take(kind, &command);
+    bool known = kind != CK_Other && coach->commands.sent.Take(kind, &command);
+    if (known && kind == CK_Say && strncmp(command.text, "(say (freeform ", 15) == 0) coach->says_taken++;
     // A confirmed change holds whether or not its command is still known.
     if (kind == CK_Change) {
       char* cursor = const_cast<char*>(p);

@@ -292,7 +292,7 @@ static int StoppedReplay(CoachInfo* coach, LogInput* in) {
   return ES_Signal + coach->stop_signal;
 }
 
-int AnalyzeLogLoop(CoachInfo* coach) {
+int AnalyzeLogLoop(CoachInfo* coach, ReplayReport* report) {
   if (coach->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
     return ES_Setup;
@@ -396,5 +396,11 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   source.format = kind;
   if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && (status == ES_Ok || status == ES_CutLog))
     status = ES_Setup;
+  if (report != nullptr) {
+    report->made = true;
+    report->source = source;
+    snprintf(report->format, sizeof report->format, "%s", kind);
+    report->source.format = report->format;
+  }
   return status;
 }

@@ -11,6 +11,7 @@
 
 #include "geometry/geometry.h"
 #include "parse/parse.h"
+#include "report/report.h"
 #include "utils/utils.h"
 
 class CoachInfo;
@@ -187,9 +188,17 @@ pos_t* ConvertPosTByteOrder(const pos_t& object);
 // MSG_MODE, or 0 for a bad mode (for the caller to report).
 int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
 
+// What a replay's report was made of: its source (source.format points
+// into format), when a report was made.
+struct ReplayReport {
+  bool made;
+  ReportSource source;
+  char format[64];
+};
+
 // The whole replay of the log named by the coach's log_fn, into the coach's
-// state (not yet initialised), and its report; returns the program's exit
-// status (ExitStatus).
-int AnalyzeLogLoop(CoachInfo* coach);
+// state (not yet initialised), and its report, also handed to *report when
+// given; returns the program's exit status (ExitStatus).
+int AnalyzeLogLoop(CoachInfo* coach, ReplayReport* report = nullptr);
 
 #endif

@@ -12,15 +12,34 @@
 
 static bool printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
-void WriteJsonText(FILE* out, const char* text) {
-  for (const unsigned char* p = (const unsigned char*)text; *p != '\0'; p++) {
-    if (*p == '"' || *p == '\\') {
-      fputc('\\', out);
-      fputc(*p, out);
-    } else {
-      fputc(printable(*p) ? *p : '?', out);
-    }
+// The JSON string contents of one byte: one or two characters.
+static int json_text_byte(unsigned char c, char out[2]) {
+  if (c == '"' || c == '\\') {
+    out[0] = '\\';
+    out[1] = (char)c;
+    return 2;
   }
+  out[0] = printable(c) ? (char)c : '?';
+  return 1;
+}
+
+void WriteJsonText(FILE* out, const char* text) {
+  char escaped[2];
+  for (const unsigned char* p = (const unsigned char*)text; *p != '\0'; p++)
+    fwrite(escaped, 1, (size_t)json_text_byte(*p, escaped), out);
+}
+
+size_t CopyJsonText(char* out, size_t size, const char* text, size_t length) {
+  size_t n = 0;
+  char escaped[2];
+  for (size_t i = 0; i < length && text[i] != '\0'; i++) {
+    int k = json_text_byte((unsigned char)text[i], escaped);
+    if (n + (size_t)k + 1 > size) break;
+    memcpy(out + n, escaped, (size_t)k);
+    n += (size_t)k;
+  }
+  if (size > 0) out[n] = '\0';
+  return n;
 }
 
 void WriteHtmlText(FILE* out, const char* text) {
@@ -150,6 +169,14 @@ double KickRecall(const KickScore& score) {
   return score.counted > 0 ? (double)score.matched / score.counted : -1;
 }
 
+void HeldPossession(const int possession[2], const long long kicks[2], int held[2], double share[2]) {
+  // A team that never kicked never had the ball: its cycles after a
+  // restart that it did not take are nobody's.
+  for (int s = 0; s < 2; s++) held[s] = kicks[s] > 0 ? possession[s] : 0;
+  long long both = (long long)held[0] + held[1];
+  for (int s = 0; s < 2; s++) share[s] = both > 0 ? (double)held[s] / (double)both : 0;
+}
+
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   const GameAnalysis& a = coach.analysis;
   const char* name = side == TS_Left ? coach.left_team_name : coach.right_team_name;
@@ -166,13 +193,11 @@ void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   f->kicks = saturate_int((double)kicks[side]);
   f->passes = saturate_int((double)passes);
   f->lost = saturate_int((double)lost);
-  // A team that never kicked never had the ball: its cycles after a
-  // restart that it did not take are nobody's.
   int held[2];
-  for (int s = 0; s < 2; s++) held[s] = kicks[s] > 0 ? a.possession[s] : 0;
+  double share[2];
+  HeldPossession(a.possession, kicks, held, share);
   f->possession = held[side];
-  int both = held[0] + held[1];
-  f->possession_share = both > 0 ? (double)held[side] / both : 0;
+  f->possession_share = share[side];
   // The left team attacks the goal at positive x.
   f->shots = side == TS_Left ? coach.shots_at_right_goal : coach.shots_at_left_goal;
   f->goals_from_shots = side == TS_Left ? coach.scored_at_right_goal : coach.scored_at_left_goal;

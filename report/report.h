@@ -35,6 +35,9 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// The cycles of play_on on the ball that count for each side, from the
+// cycles each had it and its kicks, and their shares of both.
+void HeldPossession(const int possession[2], const long long kicks[2], int held[2], double share[2]);
 // The colour of a side's team on the page, 0 or 1, the same for a team in
 // every game: 0 for the team named by -team_name, 1 for its opponent;
 // between two other teams 0 for the name first in byte order.
@@ -65,6 +68,10 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
 // ASCII become '?'.
 void WriteJsonText(FILE* out, const char* text);
 void WriteHtmlText(FILE* out, const char* text);
+// WriteJsonText's contents into out (size bytes, its zero included) from at
+// most length bytes of text, cut before a character that does not fit;
+// returns the length written.
+size_t CopyJsonText(char* out, size_t size, const char* text, size_t length);
 
 // The report's files' name for a log path: its last part without ".gz" and
 // ".rcg", with every character outside letters, digits, '-', '_' and '.'

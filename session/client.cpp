@@ -8,6 +8,7 @@
 #include "session/Memory.h"
 #include "replay/batch.h"
 #include "replay/logfile.h"
+#include "session/live_page.h"
 #include "session/session.h"
 #include "utils/version.h"
 
@@ -25,8 +26,20 @@ int main(int argc, char** argv) {
   Memory* memory = NewMemory();
   InstallStopHandlers();
   if (!memory->GetOptions(argc, argv)) return ES_Setup;
-  if (memory->analyze_log && IsLogBatch(*memory)) return AnalyzeLogBatch(memory);
-  int status = memory->analyze_log ? AnalyzeLogLoop(memory) : ConnectToServerLoop();
+  if (memory->analyze_log && IsLogBatch(*memory)) {
+    if (memory->http_port > 0) fprintf(stderr, "A batch has no live page: -http_port is for one game\n");
+    return AnalyzeLogBatch(memory);
+  }
+  int status;
+  if (memory->analyze_log) {
+    // The replay's page shows the game's end and serves its report until
+    // a stop signal.
+    ReplayReport report = {};
+    status = AnalyzeLogLoop(memory, &report);
+    if (report.made) ServeReplay(*memory, report.source);
+  } else {
+    status = ConnectToServerLoop();
+  }
   memory->SendCoachMessage();
   return status;
 }

@@ -12,6 +12,7 @@
 #include "report/report.h"
 #include "session/Memory.h"
 #include "parse/parse.h"
+#include "session/live_page.h"
 #include "session/netif.h"
 
 int alrsigs_since_iosig = 0;
@@ -100,7 +101,7 @@ static void stop_handler(int signal) {
   Mem->shutdown = TRUE;
 }
 
-static sigset_t stop_signals() {
+sigset_t StopSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -168,12 +169,13 @@ int ConnectToServerLoop() {
   }
   printf("Vantorella -> Starting Coach\n");
   fflush(stdout);
+  StartLivePage(*Mem);
 
   check_alarm_interval();
   max_alrs_since_io = compute_max_alrs_since_io();
   // The stop signals wait while the loop checks its flag, and come only
   // inside sigsuspend: none is missed between the check and the wait.
-  sigset_t stops = stop_signals();
+  sigset_t stops = StopSignals();
   sigprocmask(SIG_BLOCK, &stops, nullptr);
   sigset_t mask = init_handler();
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, signal);
@@ -183,6 +185,7 @@ int ConnectToServerLoop() {
   // writes short.
   struct itimerval off = {};
   setitimer(ITIMER_REAL, &off, nullptr);
+  StopLivePage();
   sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 
   int stopped_by = Mem->stop_signal;
@@ -258,6 +261,7 @@ SenseType handle_datagram(char* buffer) {
       break;
     case ST_Sight:
       Mem->SetplaySightHandler();
+      if (live_board != nullptr) LiveAfterSight(*Mem);
       break;
     case ST_PlayerSound:
       Mem->SetplayPlayerSoundHandler();
@@ -270,6 +274,7 @@ SenseType handle_datagram(char* buffer) {
       // Everything of the cycle has come: the decision, then (done).
       Mem->ThinkHandler();
       Done(Mem);
+      if (live_board != nullptr) LiveAfterThink(*Mem);
       break;
     default:
       break;

@@ -15,6 +15,8 @@ extern sigset_t sigalrmask;
 // one ends the program at once, with ES_Signal plus its number); the
 // session, a replay and a batch then end their work cleanly.
 void InstallStopHandlers();
+// The set of those three signals.
+sigset_t StopSignals();
 // The whole server session; returns the program's exit status (ExitStatus).
 int ConnectToServerLoop();
 // One datagram from the server, received into buffer (which has room for

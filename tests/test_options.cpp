@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -95,7 +96,7 @@ TEST(OptionTable, NamesEveryFieldOnceWithItsSize) {
       EXPECT_EQ(e->size, 4u) << e->name;
     }
   }
-  EXPECT_EQ(count, 139u);
+  EXPECT_EQ(count, 141u);
   EXPECT_EQ(names.count("pitch_length"), 0u);
 }
 
@@ -120,6 +121,8 @@ TEST(GetOptions, NoArgumentsKeepTheDefaultsAndConvertHalfTime) {
   EXPECT_FLOAT_EQ(rec.stamina_max, 2000.0f);
   EXPECT_FLOAT_EQ(rec.ball_decay, 0.96f);
   EXPECT_EQ(rec.olcoach_port, 6002);
+  EXPECT_EQ(rec.http_port, 0);
+  EXPECT_STREQ(rec.http_host, "127.0.0.1");
   EXPECT_EQ(rec.simulator_step, 100);
   EXPECT_EQ(rec.send_vi_step, 100);
   EXPECT_EQ(rec.visible_distance, 0.0f);
@@ -533,6 +536,8 @@ TEST(CommandLine, MistakesStopTheRunWithOneLineAndTheRecordAsItWas) {
       {{"-olcoach_port", "99999999999"}, "Option -olcoach_port needs a port from 1 to 65535, not \"99999999999\"\n"},
       {{"-port", "70000"}, "Option -port needs a port from 1 to 65535, not \"70000\"\n"},
       {{"-coach_port", "0"}, "Option -coach_port needs a port from 1 to 65535, not \"0\"\n"},
+      {{"-http_port", "65536"}, "Option -http_port needs a port from 1 to 65535, or 0 for none, not \"65536\"\n"},
+      {{"-http_port", "-1"}, "Option -http_port needs a port from 1 to 65535, or 0 for none, not \"-1\"\n"},
       {{"-alarm_interval", "5oo"}, "Option -alarm_interval needs a number, not \"5oo\"\n"},
       {{"-stamina_max", "8000x"}, "Option -stamina_max needs a number, not \"8000x\"\n"},
       {{"-version", "nineteen"}, "Option -version needs a number, not \"nineteen\"\n"},
@@ -565,6 +570,12 @@ TEST(CommandLine, PortsFromOneTo65535) {
   EXPECT_EQ(rec.olcoach_port, 65535);
   EXPECT_EQ(rec.port, 1);
   EXPECT_EQ(rec.coach_port, 6001);
+  // The live page's port may also be 0: no page.
+  for (const char* port : {"0", "1", "65535"}) {
+    EXPECT_EQ(Parse(&rec, {"-http_port", port}, &accepted), "") << port;
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(rec.http_port, atoi(port));
+  }
 }
 
 // A version given below 7, on the command line or in a file.
