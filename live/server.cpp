@@ -421,6 +421,10 @@ void Completed(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCod
   *con_cls = nullptr;
 }
 
+// The paths are plain words: nothing is unescaped, so "%2e%2e" or "%00"
+// never turns into a path or cuts one short.
+size_t KeepEscapes(void*, MHD_Connection*, char* text) { return strlen(text); }
+
 void Connected(void*, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
   if (code != MHD_CONNECTION_NOTIFY_STARTED) return;
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -562,7 +566,10 @@ LiveServer* StartLiveServer(const char* host, int port, LiveBoard* board, FILE* 
           MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, Answer, s, MHD_OPTION_LISTEN_SOCKET, fd,
           MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutS,
           MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, Completed, s,
-          MHD_OPTION_NOTIFY_CONNECTION, Connected, s, MHD_OPTION_END);
+          MHD_OPTION_NOTIFY_CONNECTION, Connected, s, MHD_OPTION_UNESCAPE_CALLBACK, KeepEscapes, s,
+          // Strict HTTP: an HTTP/1.1 request without Host, a blank in the
+          // path, are refused (400).
+          MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (s->daemon == nullptr) {
       snprintf(why, sizeof why, "the HTTP server did not start");
       close(fd);

@@ -14,6 +14,7 @@
 #include "helpers/memory_fixture.h"
 #include "helpers/player_types.h"
 #include "helpers/udp_peer.h"
+#include "session/live_page.h"
 #include "session/netif.h"
 #include "session/session.h"
 
@@ -66,11 +67,20 @@ void DeliverSight(int time, float ball_x, float ball_vx) {
   Deliver(text);
 }
 
-TEST(Allocation, NoneOnceTheCoachRuns) {
+// A match's messages through the coach; with the live page's board set,
+// the session hands it a snapshot at every sight and, while the page asks
+// for it, the report so far.
+void PlayMatch(bool live_page) {
   UdpPeer server;
   ASSERT_NE(BuildMemory({"-team_name", "Vantorella"}), nullptr);
   sock = init_connection("127.0.0.1", server.port());
   ASSERT_NE(sock.socket_fd, -1);
+  LiveBoard* board = live_page ? NewLiveBoard() : nullptr;
+  if (live_page) {
+    ASSERT_NE(board, nullptr);
+    live_board = board;
+    board->report_wanted = true;
+  }
   // Everything the test itself needs is built before counting starts.
   testing::internal::CaptureStderr();
   long before = allocations.load();
@@ -117,6 +127,16 @@ TEST(Allocation, NoneOnceTheCoachRuns) {
   std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(counted, 0);
   EXPECT_NE(errors.find("Coach Talks"), std::string::npos) << "the coach said nothing: the run did not reach its commands";
+  if (live_page) {
+    EXPECT_GT(board->snapshots_published, 400u);
+    EXPECT_GE(board->reports_published, 1u);
+    live_board = nullptr;
+    DeleteLiveBoard(board);
+  }
 }
+
+TEST(Allocation, NoneOnceTheCoachRuns) { PlayMatch(false); }
+
+TEST(Allocation, NoneWithTheLivePage) { PlayMatch(true); }
 
 }  // namespace
