@@ -14,7 +14,9 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -47,6 +49,8 @@ const long long kKeepAliveMs = 2000;
 const long long kReportWaitMs = 3000;
 // The loop's look at the board while a client is suspended.
 const int kTickMs = 20;
+// The thread's nice: well behind the session's.
+const int kNice = 10;
 
 enum Path { P_Page, P_State, P_Events, P_ReportJson, P_ReportHtml, P_None };
 
@@ -461,6 +465,9 @@ int ResumeDue(LiveServer* s, bool all) {
 
 void* RunServer(void* arg) {
   LiveServer* s = static_cast<LiveServer*>(arg);
+  // Coaching matters more than the page: when both want the processor,
+  // the session's thread has it (Linux gives each thread its own nice).
+  setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), kNice);
   const MHD_DaemonInfo* info = MHD_get_daemon_info(s->daemon, MHD_DAEMON_INFO_EPOLL_FD);
   int epoll_fd = info != nullptr ? info->epoll_fd : -1;
   int wait = -1;
