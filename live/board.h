@@ -40,10 +40,11 @@ struct LiveBoard {
   bool final_report_published;
 };
 
-// Room for a report in each form: far more than the largest records make
-// (tests/test_live_board.cpp fills every record of the coach).
-#define LIVE_REPORT_JSON_BYTES (1u << 20)
-#define LIVE_REPORT_HTML_BYTES (4u << 20)
+// Room for a report in each form: four times what the largest records make
+// (tests/test_live_snapshot.cpp fills every record of the coach: 130 KB
+// and 500 KB).
+#define LIVE_REPORT_JSON_BYTES (512u << 10)
+#define LIVE_REPORT_HTML_BYTES (2u << 20)
 // A report is built at most this often while it is asked for.
 #define LIVE_REPORT_EVERY_MS 1000
 

@@ -47,8 +47,8 @@ void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
     out.body = p.body_angle;
     out.side = (signed char)p.side;
     out.number = (signed char)number;
-    out.type = (signed char)a.types[p.side][number];
-    out.type_found = (signed char)coach.type_watch.Claim(p.side, number);
+    out.type = a.types[p.side][number];
+    out.type_found = coach.type_watch.Claim(p.side, number);
     out.card = coach.cards[p.side][number];
     out.reported = p.side == coach.my_side && coach.status_cycle[number] >= 0;
     out.recovery = coach.recovery[number];

@@ -20,12 +20,12 @@ struct LivePlayer {
   float body;      // degrees, the server's frame
   float recovery;  // own team: the latest status report's; else unused
   float stamina;   // own team: of the latest report, a share of stamina_max
+  int type;        // as the server or the log told it; -1 unknown
+  int type_found;  // found by watching him move; -1 not yet
   signed char side;
   signed char number;
-  signed char type;        // as the server or the log told it; -1 unknown
-  signed char type_found;  // found by watching him move; -1 not yet
-  signed char card;        // 0, CARD_YELLOW or CARD_RED
-  bool reported;           // own team: recovery and stamina are from a report
+  signed char card;  // 0, CARD_YELLOW or CARD_RED
+  bool reported;     // own team: recovery and stamina are from a report
 };
 
 struct LiveTeam {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <simdjson.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,12 @@ Shown WaitFor(HeadlessBrowser& browser, int timeout_ms, Pred pred) {
   return s;
 }
 
+// The test's own files, kept when it failed.
+void RemoveUnlessFailed(const std::vector<std::string>& paths) {
+  if (testing::Test::HasFailure()) return;
+  for (const std::string& path : paths) std::remove(path.c_str());
+}
+
 std::string PageAddress(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
 // A match of 600 cycles at 40 ms a sight (24 s): the story's goal comes at
@@ -171,6 +179,60 @@ TEST(LivePage, FollowsTheMatchInABrowser) {
                std::hypot(seen[i].x[k] - seen[i - 1].x[k], seen[i].y[k] - seen[i - 1].y[k]) > 0.5;
   EXPECT_GE(moved, 20);
   EXPECT_TRUE(ConsoleLines(ReadFile(log)).empty()) << ReadFile(log);
+  RemoveUnlessFailed({log, TestFilePath("live_page.png")});
+}
+
+// The coach goes away in the middle of the match: the page says it is
+// reconnecting, and keeps trying. A coach that serves at the same address
+// again (a replay of another game) is taken up where the page stands: its
+// final state, its shots and its source.
+TEST(LivePage, ReconnectsWhenACoachServesAgain) {
+  int port = FreeTcpPort();
+  ASSERT_GT(port, 0);
+  E2eMatch match("live_page_again");
+  ASSERT_TRUE(match.StartStandin(STANDIN_BIN, kMatch));
+  ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "19", "-http_port", std::to_string(port)}));
+  ASSERT_EQ(WaitForLine(match.coach_out_path, "Live page: ", 20000), "Live page: " + PageAddress(port));
+  std::string log = TestFilePath("live_page_again_browser.log");
+  HeadlessBrowser browser(PageAddress(port), log);
+  ASSERT_TRUE(browser.ready()) << ReadFile(log);
+  Shown live = WaitFor(browser, 30000, [](const Shown& s) { return s.connection == "live" && s.players == 22; });
+  ASSERT_EQ(live.connection, "live");
+
+  kill(match.coach->pid(), SIGINT);
+  ASSERT_TRUE(match.coach->Wait(10000));
+  EXPECT_EQ(match.coach->exit_code(), 128 + SIGINT);
+  Shown lost = WaitFor(browser, 10000, [](const Shown& s) { return s.connection == "reconnecting"; });
+  EXPECT_EQ(lost.status, "reconnecting…");
+  EXPECT_GE(lost.cycle, live.cycle) << "the page keeps what it showed";
+  EXPECT_EQ(lost.players, 22);
+
+  std::string out = TestFilePath("live_page_replay.out"), err = TestFilePath("live_page_replay.err");
+  std::string reports = TestFilePath("live_page_replay_reports");
+  ChildProcess replay({COACH_BIN, "-analyze_log", "on", "-log_fn", std::string(FIXTURES_DIR) + "/logs/v6.rcg",
+                       "-output_directory", reports, "-http_port", std::to_string(port)},
+                      out, err);
+  ASSERT_NE(WaitForLine(out, "Live page: ", 20000), "") << ReadFile(err);
+  Shown back = WaitFor(browser, 20000, [](const Shown& s) { return s.cycle == 300 && s.shot_rows == 1; });
+  EXPECT_EQ(back.cycle, 300);
+  EXPECT_EQ(back.connection, "over");
+  EXPECT_EQ(back.status, "game over");
+  EXPECT_EQ(back.score, "1:0");
+  EXPECT_EQ(back.shot_rows, 1);
+  EXPECT_EQ(browser.Evaluate("document.getElementById('source').textContent"),
+            "game log version 6: " + std::string(FIXTURES_DIR) + "/logs/v6.rcg");
+  EXPECT_TRUE(browser.Screenshot(TestFilePath("live_page_replay.png")));
+  kill(replay.pid(), SIGINT);
+  EXPECT_TRUE(replay.Wait(10000));
+  EXPECT_EQ(replay.exit_code(), 0);
+  ASSERT_TRUE(match.WaitBoth(60000));
+  // Only the refused connections while no coach served, nothing else.
+  for (const std::string& line : ConsoleLines(ReadFile(log)))
+    EXPECT_NE(line.find("ERR_CONNECTION_REFUSED"), std::string::npos) << line;
+  std::remove((reports + "/v6.json").c_str());
+  std::remove((reports + "/v6.html").c_str());
+  rmdir(reports.c_str());
+  RemoveUnlessFailed({log, out, err, TestFilePath("live_page_replay.png")});
 }
 
 }  // namespace
