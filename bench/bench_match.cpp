@@ -4,7 +4,8 @@
 // stoppages, world-state broadcasts and substitutions happen as they did.
 // Each sight is timed on its own, commands sent included: the median and
 // the 99th percentile per sight are the figures. The commands go over
-// loopback to a socket in the server's place that never reads them.
+// loopback to a socket in the server's place that never reads them. Its
+// second form has the live page on, with 16 clients on its stream.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "live_clients.h"
 #include "session/netif.h"
 #include "session/session.h"
 
@@ -43,7 +45,7 @@ int ServerPort() {
   return port;
 }
 
-void BM_RealMatchThroughDatagramStep(benchmark::State& state) {
+void RunRealMatch(benchmark::State& state) {
   const std::vector<std::string>& messages = Messages();
   if (messages.empty()) {
     state.SkipWithError("tests/fixtures/match.log missing");
@@ -75,6 +77,72 @@ void BM_RealMatchThroughDatagramStep(benchmark::State& state) {
   state.counters["sight_median_us"] = Percentile(sight_ns, 0.5) / 1000;
   state.counters["sight_p99_us"] = Percentile(sight_ns, 0.99) / 1000;
 }
+
+void BM_RealMatchThroughDatagramStep(benchmark::State& state) { RunRealMatch(state); }
+
+// The live page's snapshot alone: after each sight of the game (the page
+// off, so that the step hands nothing over itself), one snapshot filled
+// from the coach and handed over, timed on its own (with the clock's two
+// readings: clock_median_ns).
+void BM_LiveSnapshotPublish(benchmark::State& state) {
+  const std::vector<std::string>& messages = Messages();
+  LiveBoard* board = NewLiveBoard();
+  if (messages.empty() || board == nullptr) {
+    state.SkipWithError("tests/fixtures/match.log missing, or no board");
+    return;
+  }
+  static char buffer[RECV_BUFSIZE];
+  std::vector<double> publish_ns;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuietCoach();
+    if (sock.socket_fd >= 0) close_connection(&sock);
+    sock = init_connection("127.0.0.1", ServerPort());
+    state.ResumeTiming();
+    for (const std::string& message : messages) {
+      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+      memcpy(buffer, message.data(), length);
+      buffer[length] = '\0';
+      if (handle_datagram(buffer) != ST_Sight) continue;
+      auto start = std::chrono::steady_clock::now();
+      PublishLiveSnapshot(board, *Mem, false);
+      auto end = std::chrono::steady_clock::now();
+      double ns = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+      publish_ns.push_back(ns);
+      total += ns;
+    }
+  }
+  // The clock's two readings alone, to subtract.
+  std::vector<double> clock_ns;
+  for (int i = 0; i < 100000; i++) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::ClobberMemory();
+    auto end = std::chrono::steady_clock::now();
+    clock_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+  }
+  state.SetItemsProcessed((long long)publish_ns.size());
+  state.counters["clock_median_ns"] = Percentile(clock_ns, 0.5);
+  state.counters["publish_median_ns"] = Percentile(publish_ns, 0.5);
+  state.counters["publish_p99_ns"] = Percentile(publish_ns, 0.99);
+  state.counters["publish_mean_ns"] = publish_ns.empty() ? 0 : total / (double)publish_ns.size();
+  DeleteLiveBoard(board);
+}
+BENCHMARK(BM_LiveSnapshotPublish)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealMatchThroughDatagramStep)->Unit(benchmark::kMillisecond);
+
+// The same with the live page on: every sight hands the page a snapshot,
+// and 16 clients read its event stream meanwhile.
+void BM_RealMatchThroughDatagramStepLivePage(benchmark::State& state) {
+  LivePageWithClients page(LIVE_CLIENTS);
+  if (!page.serving()) {
+    state.SkipWithError("the live page could not be served");
+    return;
+  }
+  RunRealMatch(state);
+  state.counters["events_read"] = (double)page.events();
+  state.counters["longest_event_bytes"] = (double)page.longest_event();
+}
+BENCHMARK(BM_RealMatchThroughDatagramStepLivePage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,6 +144,10 @@ int TypeInference::Claim(TeamSide side, int unum) const {
   return Valid(side, unum) ? slot_[side][unum - 1].claim : -1;
 }
 
+void TypeInference::Claims(TeamSide side, int claims[TI_TEAM]) const {
+  for (int i = 0; i < TI_TEAM; i++) claims[i] = Valid(side, 1) ? slot_[side][i].claim : -1;
+}
+
 int TypeInference::ClaimCycle(TeamSide side, int unum) const {
   return Valid(side, unum) ? slot_[side][unum - 1].claim_cycle : -1;
 }

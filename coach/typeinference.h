@@ -134,6 +134,8 @@ public:
   int Claim(TeamSide side, int unum) const;
   // The cycle of the frame that made the claim, or -1.
   int ClaimCycle(TeamSide side, int unum) const;
+  // The claims of a whole side (TS_Left or TS_Right), by uniform number - 1.
+  void Claims(TeamSide side, int claims[TI_TEAM]) const;
   const TiEvidence& Evidence(TeamSide side, int unum) const;
   // A claim not handed over yet: true with the player and his type, once.
   bool TakeNewClaim(TeamSide* side, int* unum, int* type);

@@ -11,50 +11,48 @@
 void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
   const GameAnalysis& a = coach.analysis;
   const CycleInfo* cycle = coach.current_cycle;
-  s->cycle = cycle != nullptr ? cycle->time : 0;
-  s->play_mode = coach.play_mode;
-  s->own_side = coach.my_side;
-  s->ball_x = cycle != nullptr ? cycle->ball.pos.x : 0;
-  s->ball_y = cycle != nullptr ? cycle->ball.pos.y : 0;
-  const char* names[2] = {coach.left_team_name, coach.right_team_name};
-  static_assert(sizeof coach.left_team_name == LIVE_TEAM_NAME, "a team's name is copied whole");
-  for (int side = 0; side < 2; side++) {
-    LiveTeam& t = s->team[side];
-    memcpy(t.name, names[side], LIVE_TEAM_NAME);
-    t.name[LIVE_TEAM_NAME - 1] = '\0';
-    t.colour = TeamColourText(TeamColour(coach, (TeamSide)side));
-    t.score = a.score[side];
-    t.possession = a.possession[side];
-    long long kicks = 0;
-    for (int n = 1; n < ANALYSIS_PLAYERS; n++) kicks += a.kicks[side][n];
-    t.kicks = saturate_int((double)kicks);
-  }
-  // The left team attacks the goal at positive x.
-  s->team[TS_Left].shots = coach.shots_at_right_goal;
-  s->team[TS_Left].goals_from_shots = coach.scored_at_right_goal;
-  s->team[TS_Right].shots = coach.shots_at_left_goal;
-  s->team[TS_Right].goals_from_shots = coach.scored_at_left_goal;
-
-  int count = 0;
   int per_side = CycleInfo::players_per_side;
-  for (int i = 0; cycle != nullptr && i < 2 * per_side && count < LIVE_PLAYERS; i++) {
+  int slots = cycle != nullptr ? 2 * per_side : 0;
+  if (slots > LIVE_SLOTS) slots = LIVE_SLOTS;
+  for (int i = 0; i < slots; i++) {
     const PlayerInfo& p = cycle->players[i];
-    if (p.side != TS_Left && p.side != TS_Right) continue;
-    int number = i % per_side + 1;
-    LivePlayer& out = s->player[count++];
+    LiveSlot& out = s->slot[i];
     out.x = p.pos.x;
     out.y = p.pos.y;
     out.body = p.body_angle;
-    out.side = (signed char)p.side;
-    out.number = (signed char)number;
-    out.type = a.types[p.side][number];
-    out.type_found = coach.type_watch.Claim(p.side, number);
-    out.card = coach.cards[p.side][number];
-    out.reported = p.side == coach.my_side && coach.status_cycle[number] >= 0;
-    out.recovery = coach.recovery[number];
-    out.stamina = coach.stamina_max > 0 ? coach.stamina[number] / coach.stamina_max : 0;
+    out.side = p.side;
   }
-  s->players = count;
+  for (int i = slots; i < LIVE_SLOTS; i++) s->slot[i].side = TS_None;
+  s->per_side = per_side;
+  s->cycle = cycle != nullptr ? cycle->time : 0;
+  s->ball_x = cycle != nullptr ? cycle->ball.pos.x : 0;
+  s->ball_y = cycle != nullptr ? cycle->ball.pos.y : 0;
+  s->play_mode = coach.play_mode;
+  s->own_side = coach.my_side;
+
+  static_assert(sizeof coach.left_team_name == LIVE_TEAM_NAME, "a team's name is copied whole");
+  memcpy(s->name[TS_Left], coach.left_team_name, LIVE_TEAM_NAME);
+  memcpy(s->name[TS_Right], coach.right_team_name, LIVE_TEAM_NAME);
+  for (int side = 0; side < 2; side++) {
+    s->colour[side] = TeamColourText(TeamColour(coach, (TeamSide)side));
+    long long kicks = 0;
+    for (int n = 1; n < ANALYSIS_PLAYERS; n++) kicks += a.kicks[side][n];
+    s->kicks[side] = saturate_int((double)kicks);
+    coach.type_watch.Claims((TeamSide)side, s->type_found[side]);
+  }
+  memcpy(s->score, a.score, sizeof s->score);
+  memcpy(s->possession, a.possession, sizeof s->possession);
+  // The left team attacks the goal at positive x.
+  s->shots[TS_Left] = coach.shots_at_right_goal;
+  s->goals_from_shots[TS_Left] = coach.scored_at_right_goal;
+  s->shots[TS_Right] = coach.shots_at_left_goal;
+  s->goals_from_shots[TS_Right] = coach.scored_at_left_goal;
+  memcpy(s->type, a.types, sizeof s->type);
+  memcpy(s->card, coach.cards, sizeof s->card);
+  memcpy(s->status_cycle, coach.status_cycle, sizeof s->status_cycle);
+  memcpy(s->recovery, coach.recovery, sizeof s->recovery);
+  memcpy(s->stamina, coach.stamina, sizeof s->stamina);
+  s->stamina_max = coach.stamina_max;
   s->events = a.num_events;
   s->subs_left = coach.subs_left;
   int says = coach.say_coach_cnt_max - coach.says_taken;
@@ -88,15 +86,14 @@ struct Text {
 // 68 metres); shares of recovery and stamina likewise.
 const double kPlace = 999, kShare = 9.99;
 
-const char* SideName(int side) { return side == TS_Left ? "left" : side == TS_Right ? "right" : nullptr; }
-
 // A figure from outside held to what the page can show: within +-limit,
 // and 0 for what is no number, so that the text stays short and JSON.
-double Shown(float value, double limit) {
-  double v = value;
+double Shown(double v, double limit) {
   if (!(v == v)) return 0;
   return v < -limit ? -limit : v > limit ? limit : v;
 }
+
+const char* SideName(int side) { return side == TS_Left ? "left" : side == TS_Right ? "right" : nullptr; }
 
 // -1 (unknown) as null.
 void AddCount(Text* t, int value, const char* after) {
@@ -105,6 +102,20 @@ void AddCount(Text* t, int value, const char* after) {
   } else {
     t->Add("%d%s", value, after);
   }
+}
+
+void AddPlayer(Text* t, const LiveSnapshot& s, int side, int number, const LiveSlot& p, bool first) {
+  t->Add("%s[%d,%.2f,%.2f,%.0f,", first ? "" : ",", number, Shown(p.x, kPlace), Shown(p.y, kPlace),
+         Shown(p.body, kPlace));
+  AddCount(t, s.type[side][number], ",");
+  AddCount(t, s.type_found[side][number - 1], ",");
+  if (side == s.own_side && s.status_cycle[number] >= 0) {
+    double stamina = s.stamina_max > 0 ? s.stamina[number] / s.stamina_max : 0;
+    t->Add("%.2f,%.2f,", Shown(s.recovery[number], kShare), Shown(stamina, kShare));
+  } else {
+    t->Add("null,null,");
+  }
+  t->Add("%d]", s.card[side][number]);
 }
 
 }  // namespace
@@ -120,33 +131,24 @@ size_t WriteLiveSnapshotJson(const LiveSnapshot& s, char* out, size_t size) {
         Shown(s.ball_x, kPlace), Shown(s.ball_y, kPlace), s.subs_left, s.says_left, s.events);
   t.Add("\"player_fields\":[\"number\",\"x\",\"y\",\"body\",\"type\",\"type_found\",\"recovery\",\"stamina\","
         "\"card\"],\"teams\":[");
-  long long kicks[2] = {s.team[0].kicks, s.team[1].kicks};
-  int possession[2] = {s.team[0].possession, s.team[1].possession}, held[2];
+  long long kicks[2] = {s.kicks[0], s.kicks[1]};
+  int held[2];
   double share[2];
-  HeldPossession(possession, kicks, held, share);
+  HeldPossession(s.possession, kicks, held, share);
+  int per_side = s.per_side < 0 ? 0 : s.per_side > TI_TEAM ? TI_TEAM : s.per_side;
   for (int side = 0; side < 2; side++) {
-    const LiveTeam& team = s.team[side];
     char name[2 * LIVE_TEAM_NAME];
-    CopyJsonText(name, sizeof name, team.name, LIVE_TEAM_NAME);
+    CopyJsonText(name, sizeof name, s.name[side], LIVE_TEAM_NAME);
     t.Add("%s{\"side\":\"%s\",\"name\":\"%s\",\"colour\":\"%s\",\"score\":%d,\"possession\":%.3f,\"kicks\":%d,"
           "\"shots\":%d,\"goals_from_shots\":%d,\"players\":[",
-          side > 0 ? "," : "", SideName(side), name, team.colour, team.score, share[side], team.kicks, team.shots,
-          team.goals_from_shots);
+          side > 0 ? "," : "", SideName(side), name, s.colour[side] != nullptr ? s.colour[side] : "#808080",
+          s.score[side], share[side], s.kicks[side], s.shots[side], s.goals_from_shots[side]);
     bool first = true;
-    for (int i = 0; i < s.players; i++) {
-      const LivePlayer& p = s.player[i];
+    for (int number = 1; number <= per_side; number++) {
+      const LiveSlot& p = s.slot[side * per_side + number - 1];
       if (p.side != side) continue;
-      t.Add("%s[%d,%.2f,%.2f,%.0f,", first ? "" : ",", p.number, Shown(p.x, kPlace), Shown(p.y, kPlace),
-            Shown(p.body, kPlace));
+      AddPlayer(&t, s, side, number, p, first);
       first = false;
-      AddCount(&t, p.type, ",");
-      AddCount(&t, p.type_found, ",");
-      if (p.reported) {
-        t.Add("%.2f,%.2f,", Shown(p.recovery, kShare), Shown(p.stamina, kShare));
-      } else {
-        t.Add("null,null,");
-      }
-      t.Add("%d]", p.card);
     }
     t.Add("]}");
   }

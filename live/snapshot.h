@@ -1,7 +1,7 @@
 // What the live page shows of the match at one moment: a fixed-size copy
-// of the coach's state, taken after every sight (cheaply: the session
-// publishes one per sight), and its JSON text, which the page's own thread
-// writes.
+// of the coach's state, taken after every sight, and its JSON text. The
+// copy is cheap (the session takes one per sight, in its signal handler):
+// the coach's arrays as they are; the page's own thread makes the text.
 #ifndef LIVE_SNAPSHOT_H
 #define LIVE_SNAPSHOT_H
 
@@ -10,32 +10,17 @@
 #include "coach/MemCoach.h"
 
 #define LIVE_TEAM_NAME 20
-#define LIVE_PLAYERS 22
+#define LIVE_SLOTS 22
 // The JSON text of the largest snapshot fits (tests/test_live_snapshot.cpp
 // checks it); an event of the stream adds a few bytes.
 #define LIVE_JSON_MAX 2048
 
-struct LivePlayer {
+// A place of the world model's newest cycle (side * players_per_side +
+// number - 1).
+struct LiveSlot {
   float x, y;
-  float body;      // degrees, the server's frame
-  float recovery;  // own team: the latest status report's; else unused
-  float stamina;   // own team: of the latest report, a share of stamina_max
-  int type;        // as the server or the log told it; -1 unknown
-  int type_found;  // found by watching him move; -1 not yet
-  signed char side;
-  signed char number;
-  signed char card;  // 0, CARD_YELLOW or CARD_RED
-  bool reported;     // own team: recovery and stamina are from a report
-};
-
-struct LiveTeam {
-  char name[LIVE_TEAM_NAME];  // as the server or the log gave it; empty when unknown
-  const char* colour;         // the report's colour of the team ("#2b6cd4")
-  int score;
-  int possession;  // cycles of play_on on the ball
-  int kicks;
-  int shots;  // at the goal the team attacks
-  int goals_from_shots;
+  float body;  // degrees, the server's frame
+  int side;    // TS_Left, TS_Right, or TS_None for nobody
 };
 
 struct LiveSnapshot {
@@ -45,9 +30,27 @@ struct LiveSnapshot {
   TeamSide own_side;  // TS_None until the coach knows it
   bool final;         // the game has ended (or the replay has)
   float ball_x, ball_y;
-  LiveTeam team[2];  // by side
-  int players;       // entries of player in use, left team first
-  LivePlayer player[LIVE_PLAYERS];
+  int per_side;  // players_per_side of the slots
+  LiveSlot slot[LIVE_SLOTS];
+  // By side (TS_Left, TS_Right).
+  char name[2][LIVE_TEAM_NAME];  // as the server or the log gave it; empty when unknown
+  const char* colour[2];         // the report's colour of the team ("#2b6cd4")
+  int score[2];
+  int possession[2];  // cycles of play_on on the ball
+  int kicks[2];
+  int shots[2];  // at the goal the side attacks
+  int goals_from_shots[2];
+  // By side and uniform number (0 unused): the type as the server or the
+  // log told it and the type found by watching, -1 unknown; the card.
+  int type[2][ANALYSIS_PLAYERS];
+  int type_found[2][TI_TEAM];  // by uniform number - 1
+  char card[2][PLAYER_ARRAY];
+  // The own players' latest status reports, by uniform number: the cycle
+  // (-1 before the first), recovery and stamina (of stamina_max).
+  int status_cycle[PLAYER_ARRAY];
+  float recovery[PLAYER_ARRAY];
+  float stamina[PLAYER_ARRAY];
+  float stamina_max;
   int events;  // goals, cards and substitutions so far
   int subs_left, says_left;
 };

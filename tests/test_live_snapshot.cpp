@@ -56,12 +56,14 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   LiveSnapshot s = {};
   FillLiveSnapshot(*coach, &s);
   EXPECT_EQ(s.cycle, 1234);
-  EXPECT_EQ(s.players, 2);
-  EXPECT_STREQ(s.team[TS_Left].name, "Rivals");
-  EXPECT_STREQ(s.team[TS_Right].name, "Vantorella");
+  int players = 0;
+  for (const LiveSlot& slot : s.slot) players += slot.side != TS_None;
+  EXPECT_EQ(players, 2);
+  EXPECT_STREQ(s.name[TS_Left], "Rivals");
+  EXPECT_STREQ(s.name[TS_Right], "Vantorella");
   // The own team is blue whatever its side.
-  EXPECT_STREQ(s.team[TS_Right].colour, "#2b6cd4");
-  EXPECT_STREQ(s.team[TS_Left].colour, "#d7332b");
+  EXPECT_STREQ(s.colour[TS_Right], "#2b6cd4");
+  EXPECT_STREQ(s.colour[TS_Left], "#d7332b");
 
   simdjson::dom::parser parser;
   simdjson::dom::element root;
@@ -100,26 +102,28 @@ TEST(LiveSnapshot, LargestSnapshotIsWholeJsonWithinTwoKilobytesOnTheStream) {
   s.final = true;
   s.ball_x = -FLT_MAX;
   s.ball_y = NAN;
+  s.per_side = 11;
+  s.stamina_max = FLT_MIN;
   for (int side = 0; side < 2; side++) {
-    LiveTeam& t = s.team[side];
-    memset(t.name, '"', LIVE_TEAM_NAME - 1);
-    t.name[LIVE_TEAM_NAME - 1] = '\0';
-    t.colour = "#2b6cd4";
-    t.score = t.possession = t.kicks = t.shots = t.goals_from_shots = INT_MIN;
+    memset(s.name[side], '"', LIVE_TEAM_NAME - 1);
+    s.name[side][LIVE_TEAM_NAME - 1] = '\0';
+    s.colour[side] = "#2b6cd4";
+    s.score[side] = s.possession[side] = s.kicks[side] = s.shots[side] = s.goals_from_shots[side] = INT_MIN;
+    for (int n = 0; n < ANALYSIS_PLAYERS; n++) s.type[side][n] = INT_MIN + 1;
+    for (int n = 0; n < TI_TEAM; n++) s.type_found[side][n] = INT_MAX;
+    for (int n = 0; n < PLAYER_ARRAY; n++) s.card[side][n] = CHAR_MIN;
   }
-  s.players = LIVE_PLAYERS;
-  for (int i = 0; i < LIVE_PLAYERS; i++) {
-    LivePlayer& p = s.player[i];
-    p.side = (signed char)(i / 11);
-    p.number = (signed char)(i % 11 + 1);
+  for (int i = 0; i < LIVE_SLOTS; i++) {
+    LiveSlot& p = s.slot[i];
+    p.side = i / 11;
     p.x = -FLT_MAX;
     p.y = -1e30f;
     p.body = i % 2 ? INFINITY : -999.5f;
-    p.type = p.type_found = INT_MIN + 1;
-    p.card = CARD_RED;
-    p.reported = true;
-    p.recovery = -FLT_MAX;
-    p.stamina = NAN;
+  }
+  for (int n = 0; n < PLAYER_ARRAY; n++) {
+    s.status_cycle[n] = 0;
+    s.recovery[n] = -FLT_MAX;
+    s.stamina[n] = n % 2 ? NAN : FLT_MAX;
   }
   s.events = s.subs_left = s.says_left = INT_MIN;
   std::string json = Json(s);
