@@ -24,6 +24,7 @@ LiveBoard* NewLiveBoard() {
       // nothing.
       r.text[k] = static_cast<char*>(malloc(capacity[k]));
       r.file[k] = r.text[k] != nullptr ? fmemopen(r.text[k], capacity[k], "w") : nullptr;
+      if (r.file[k] != nullptr) setvbuf(r.file[k], r.buffer[k], _IOFBF, sizeof r.buffer[k]);
       r.capacity[k] = capacity[k];
       if (r.file[k] == nullptr) {
         my_error("No memory for the live page's reports");

@@ -25,6 +25,8 @@ struct LiveReport {
   size_t capacity[LR_KINDS];
   size_t length[LR_KINDS];  // 0 when the report did not fit
   FILE* file[LR_KINDS];     // writes into text; opened once
+  // The files' own buffers, so that writing allocates nothing.
+  char buffer[LR_KINDS][BUFSIZ];
 };
 
 struct LiveBoard {
