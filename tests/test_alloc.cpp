@@ -36,6 +36,16 @@ void* operator new[](std::size_t size) {
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
+// The nothrow forms too: the world model's ring is built with them, and a
+// case that builds a new memory object frees the ring of the one before.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocations++;
+  return malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  allocations++;
+  return malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept { free(p); }
 void operator delete[](void* p) noexcept { free(p); }
 void operator delete(void* p, std::size_t) noexcept { free(p); }

@@ -155,8 +155,12 @@ private:
     while (!stop_) {
       std::string response = HttpRequest(port_, "GET", "/report.json", 5000);
       int status = HttpStatus(response);
+      // No answer because the coach has ended with its match is no fault.
+      int probe = status < 0 ? ConnectTcp(port_) : -1;
+      if (status < 0 && probe < 0) break;
+      if (probe >= 0) close(probe);
       reports_ok += status == 200 && HttpBody(response).size() > 1000;
-      reports_other += status != 200 && status != 503 && !stop_;
+      reports_other += status != 200 && status != 503;
       for (int i = 0; i < 10 && !stop_; i++) usleep(50000);
     }
   }

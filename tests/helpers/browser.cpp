@@ -46,11 +46,13 @@ std::string Base64Decode(const std::string& text) {
     return -1;
   };
   std::string out;
-  int bits = 0, have = 0;
+  // At most 14 bits are ever pending: 8 taken out before 6 more come in.
+  unsigned bits = 0;
+  int have = 0;
   for (char c : text) {
     int v = value(c);
     if (v < 0) continue;
-    bits = (bits << 6) | v;
+    bits = ((bits << 6) | (unsigned)v) & 0xffffu;
     have += 6;
     if (have >= 8) {
       have -= 8;
