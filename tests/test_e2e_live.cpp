@@ -125,7 +125,7 @@ private:
     send(non_reader_, request.data(), request.size(), MSG_NOSIGNAL);
   }
 
-  // Requests that no page sends, one connection each, as fast as they go.
+  // Requests that no page sends, one connection each.
   void Flood() {
     std::mt19937 random(7);
     std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
@@ -146,6 +146,8 @@ private:
       std::string response = HttpExchange(port_, request, 2000);
       garbage_sent++;
       garbage_served += HttpStatus(response) == 200;
+      // Hundreds a second, without taking a whole processor from the match.
+      usleep(1000);
     }
   }
 
