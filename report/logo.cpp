@@ -29,8 +29,10 @@ void WriteTeamLogos(FILE* out, const TeamLogos& logos, const char* const names[2
   for (int s = 0; s < 2; s++) {
     if (logos.tiles[s] == 0 || !EncodePng(&logos.pixels[s][0][0], TEAM_GRAPHIC_WIDTH, TEAM_GRAPHIC_HEIGHT, &png))
       continue;
-    fprintf(out, "<img width=\"%d\" height=\"%d\" style=\"margin-right:24px\" alt=\"", TEAM_GRAPHIC_WIDTH,
+    fprintf(out, "<img width=\"%d\" height=\"%d\" style=\"margin-right:24px\" title=\"", TEAM_GRAPHIC_WIDTH,
             TEAM_GRAPHIC_HEIGHT);
+    WriteHtmlText(out, names[s]);
+    fputs("\" alt=\"", out);
     WriteHtmlText(out, names[s]);
     fputs("'s logo\" src=\"data:image/png;base64,", out);
     WriteBase64(out, png);

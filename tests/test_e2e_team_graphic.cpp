@@ -19,8 +19,11 @@
 
 namespace {
 
-const std::vector<std::string> kShortMatch = {"--cycles", "20", "--pre-kickoff", "12", "--end-sights", "3",
-                                              "--step", "10", "--record-sights", "--summary"};
+// In synch mode each cycle's commands are in before the next cycle
+// begins, however loaded the machine: the logo's 8 sights of tiles come
+// before the kick-off.
+const std::vector<std::string> kShortMatch = {"--synch", "--cycles", "20", "--pre-kickoff", "12", "--end-sights",
+                                              "3", "--step", "10", "--record-sights", "--summary"};
 
 std::vector<XpmPixel> ReadPicture(const std::string& path) {
   std::vector<XpmPixel> pixels(TEAM_GRAPHIC_WIDTH * TEAM_GRAPHIC_HEIGHT);
