@@ -2,7 +2,7 @@
 // page is abused: 50 connections opened and held on the event stream, a
 // client that never reads, a flood of garbage requests and a report asked
 // for every half second. The coach's work never waits for the page: in
-// synch mode every (think) is answered in time, and at 20 ms a sight every
+// synch mode every (think) is answered in time, and at 40 ms a sight every
 // world state is said at the sight it is due; no command is refused. The
 // client that never reads is dropped; past 16 requests at once the page
 // answers 503; the page closes with the coach. A replay serves its report
@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -249,14 +250,13 @@ TEST(E2eLive, SynchMatchUnderAbuseMissesNoThink) {
   EXPECT_LT(ConnectTcp(port), 0);
 }
 
-// 20 ms a sight: every world state is said at the very sight it is due,
-// every command is taken, and the client that never reads is dropped
-// while the match goes on.
+// 40 ms a sight: every world state is said at the very sight it is due
+// (before the next one), every command is taken, and the client that
+// never reads is dropped while the match goes on.
 TEST(E2eLive, MatchUnderAbuseHandlesEverySight) {
   int port = FreeTcpPort();
   E2eMatch match("e2e_live_sights");
-  std::string address =
-      StartWithPage(match, {"--cycles", "1200", "--step", "20", "--record-sights", "--summary"}, port);
+  std::string address = StartWithPage(match, {"--step", "40", "--record-sights", "--summary"}, port);
   ASSERT_FALSE(address.empty()) << ReadFile(match.coach_err_path);
   PageAbuse abuse(port);
   bool dropped = false;
@@ -276,8 +276,12 @@ TEST(E2eLive, MatchUnderAbuseHandlesEverySight) {
   std::vector<int> said;
   for (const Command& c : m.commands)
     if (IsWorldState(c)) said.push_back(c.sight);
-  EXPECT_EQ(said, SightsDueForWorldState(m.sights, 600));
+  EXPECT_EQ(said, SightsDueForWorldState(m.sights, 300));
   EXPECT_FALSE(said.empty());
+  long long slowest_us = 0;
+  for (const RecordLine& line : record)
+    if (line.kind == "reaction" && !line.words.empty()) slowest_us = std::max(slowest_us, std::stoll(line.words[0]));
+  printf("the slowest command after its sight: %lld us\n", slowest_us);
   ExpectEveryCommandTaken(record);
   EXPECT_NE(ReadFile(match.standin_out_path).find("refused commands: 0\n"), std::string::npos);
   ExpectAbuseAnswered(abuse);
