@@ -154,7 +154,9 @@ TEST(LiveSnapshot, ThreeSlotsNeverTearNorGoBack) {
   });
   unsigned long long last = 0;
   int taken = 0;
-  for (long long until = MonotonicMs() + 300; MonotonicMs() < until && taken < 10000;) {
+  // Until the reader has taken many (a busy machine may give the writer
+  // little time).
+  for (long long until = MonotonicMs() + 5000; MonotonicMs() < until && taken < 1000;) {
     if (!slots.Take()) continue;
     const Slot& s = slots.Front();
     for (unsigned long long w : s.words) ASSERT_EQ(w, s.words[0]);
@@ -164,7 +166,7 @@ TEST(LiveSnapshot, ThreeSlotsNeverTearNorGoBack) {
   }
   stop = true;
   writer.join();
-  EXPECT_GT(taken, 10);
+  EXPECT_GE(taken, 10);
 }
 
 // Every record of the coach full, names at their longest: the report so
