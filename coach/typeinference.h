@@ -157,6 +157,7 @@ private:
   bool DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy, double edx,
                    double edy) const;
   void MarkPossibleCollisions(const TiFrame& f, bool near[2][TI_TEAM]) const;
+  bool MayHaveCollided(const TiFrame& f, int side, int i) const;
   bool NearPostOrEdge(const Vector& p) const;
   void KickEvidence(const TiFrame& prev, const TiFrame& cur);
   void Exclude(int side, int i, uint32_t fit, int kinds, bool strong, int cycle);
