@@ -285,6 +285,26 @@ uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b
   return fit;
 }
 
+// Whether the step from a to b fits type t: MotionFit for the one type,
+// with its slow-step shortcut on t's own bounds (each at least the least
+// of all types), which clears nearly every step of a claimed player.
+bool TypeInference::StepFits(int side, const TiPlayer& a, const TiPlayer& b, int t) const {
+  double dx = (double)b.pos.x - a.pos.x, dy = (double)b.pos.y - a.pos.y;
+  double edx = PosErr(a.pos.x) + PosErr(b.pos.x), edy = PosErr(a.pos.y) + PosErr(b.pos.y);
+  double vx = b.vel.x, vy = b.vel.y;
+  if (DecayMisfit(t, vx, vy, dx, dy, VelErr(vx), VelErr(vy), edx, edy)) return false;
+  if (server_.wind_force != 0 || server_.wind_rand != 0) return true;
+  double r = rand_[side];
+  if (r >= 0.9) return true;
+  double inv_q = inv_q_[side], inv_1r = inv_1r_[side];
+  double cx = dx * inv_q - a.vel.x, cy = dy * inv_q - a.vel.y;
+  if (r >= 0 && (std::fabs(cx) + std::fabs(cy)) * (1 + 1e-9) <= accel_max_[t] &&
+      (std::fabs(dx) + std::fabs(dy)) * inv_1r * (1 + 1e-9) <= speed_cap_[t])
+    return true;
+  int kinds;
+  return (MotionFit(side, a, b, 1u << t, nullptr, &kinds) >> t) & 1u;
+}
+
 // Narrows a player's types to fit; a step that fits none of them is taken
 // for an event unseen (a collision, a move) and proves nothing; a claimed
 // player who keeps contradicting his claim is re-opened (a change missed).
@@ -499,15 +519,15 @@ void TypeInference::Observe(const TiFrame& cur) {
         const TiPlayer& a = prev_.player[s][i];
         const TiPlayer& b = cur.player[s][i];
         Slot& sl = slot_[s][i];
-        int kinds;
         if (sl.claim >= 0 && sl.contradictions == 0) {
-          uint32_t fit = MotionFit(s, a, b, sl.mask, nullptr, &kinds);
-          if (fit & sl.mask) continue;
+          if (StepFits(s, a, b, sl.claim)) continue;
           bool skip = marked ? near[s][i] : MayHaveCollided(cur, s, i);
           if (skip || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
-          Exclude(s, i, fit, kinds, false, cur.cycle);
+          // The kinds of evidence count only types excluded, and none is.
+          Exclude(s, i, 0, 0, false, cur.cycle);
           continue;
         }
+        int kinds;
         bool skip = marked ? near[s][i] : MayHaveCollided(cur, s, i);
         if (skip || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
         // Whether the step tells something matters only to a player whose
