@@ -150,6 +150,11 @@ double KickRecall(const KickScore& score) {
   return score.counted > 0 ? (double)score.matched / score.counted : -1;
 }
 
+const char* KicksLabel(const GameAnalysis& a) {
+  if (a.kick_marks) return "kicks (the sights' marks)";
+  return a.kick_truth ? "kicks (the log's count)" : "kicks (detected)";
+}
+
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* f) {
   const GameAnalysis& a = coach.analysis;
   const char* name = side == TS_Left ? coach.left_team_name : coach.right_team_name;

@@ -35,6 +35,9 @@ struct SideFigures {
   int shots, goals_from_shots;  // at the goal the side attacks
 };
 void GetSideFigures(const CoachInfo& coach, TeamSide side, SideFigures* figures);
+// What the kicks' row says the kicks came from: "kicks (the log's count)",
+// "kicks (the sights' marks)" or "kicks (detected)".
+const char* KicksLabel(const GameAnalysis& analysis);
 // The colour of a side's team on the page, 0 or 1, the same for a team in
 // every game: 0 for the team named by -team_name, 1 for its opponent;
 // between two other teams 0 for the name first in byte order.

@@ -452,7 +452,7 @@ void write_teams(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
   share_cell(out, f[0].possession + f[1].possession > 0 ? f[0].possession_share : -1);
   share_cell(out, f[0].possession + f[1].possession > 0 ? f[1].possession_share : -1);
   fputs("</tr>\n", out);
-  pair_row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", f[0].kicks, f[1].kicks);
+  pair_row(out, KicksLabel(a), f[0].kicks, f[1].kicks);
   // Kicks both teams could have made are each team's: the count says how many.
   if (!a.kick_truth) pair_row(out, "of them, kicks either team could have made", a.either_kicks, a.either_kicks);
   pair_row(out, "passes", f[0].passes, f[1].passes);
@@ -734,7 +734,7 @@ void write_source(FILE* out, const CoachInfo& coach, const ReportSource& source)
   fprintf(out, "<tr><td class=\"t\">final result message</td><td class=\"t\">%s</td></tr>\n",
           a.result_seen ? "yes" : "no");
   fprintf(out, "<tr><td class=\"t\">kicks from</td><td class=\"t\">%s</td></tr>\n",
-          a.kick_truth ? "the log's counters" : "the coach's detection");
+          a.kick_marks ? "the sights' kick marks" : a.kick_truth ? "the log's counters" : "the coach's detection");
   char message[1000];
   coach.ComposeCoachMessageComplete(message, sizeof message);
   fputs("<tr><td class=\"t\">message for the players</td><td class=\"t\"><code>", out);

@@ -364,7 +364,7 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   integer(j, PlayModeName(PM_Play_On), coach.play_on_count);
   close(j, '}');
   write_teams(j, coach);
-  text(j, "kicks_from", a.kick_truth ? "log" : "detection");
+  text(j, "kicks_from", a.kick_marks ? "marks" : a.kick_truth ? "log" : "detection");
   // Detected kicks that players of both teams could have made.
   count_or_null(j, "kicks_either", a.kick_truth ? -1 : a.either_kicks);
   write_detection(j, a);

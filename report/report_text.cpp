@@ -87,7 +87,7 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   row(out, "possession in play", left, right);
   snprintf(left, sizeof left, "%d", f[0].kicks);
   snprintf(right, sizeof right, "%d", f[1].kicks);
-  row(out, a.kick_truth ? "kicks (the log's count)" : "kicks (detected)", left, right);
+  row(out, KicksLabel(a), left, right);
   if (!a.kick_truth) {
     // Kicks both teams could have made are counted for each.
     snprintf(left, sizeof left, "%d", a.either_kicks);
@@ -109,6 +109,7 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   if (a.kick_truth) {
     char text[3][64];
     for (int s = 0; s < 3; s++) share_text(a.detection[s], text[s], sizeof text[s]);
-    fprintf(out, "  kick detection against the log: %s; left %s; right %s\n", text[2], text[0], text[1]);
+    fprintf(out, "  kick detection against the %s: %s; left %s; right %s\n", a.kick_marks ? "marks" : "log", text[2],
+            text[0], text[1]);
   }
 }

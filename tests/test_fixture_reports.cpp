@@ -115,7 +115,8 @@ TEST(FixtureReports, TheRealMatchLiveGivesTheKeptReport) {
     if (!line.empty()) messages.push_back(line);
   ASSERT_GT(messages.size(), 3000u);
   UdpPeer server;
-  ASSERT_NE(nullptr, BuildMemory());
+  // The game's protocol: its sights mark who kicked.
+  ASSERT_NE(nullptr, BuildMemory({"-version", "19"}));
   sock = init_connection("127.0.0.1", server.port());
   ASSERT_GE(sock.socket_fd, 0);
   static char buffer[RECV_BUFSIZE];
