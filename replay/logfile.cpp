@@ -386,7 +386,9 @@ int AnalyzeLogLoop(CoachInfo* coach) {
     return status;
   }
   char sources[640];
-  ParameterSourcesLine(*coach, sources, sizeof sources);
+  ReportParameters parameters;
+  BuildReportParameters(*coach, &parameters);
+  ParameterSourcesLine(parameters, sources, sizeof sources);
   if (sources[0] != '\0') {
     fprintf(stderr, "Parameters not in the log: %s\n", sources);
     fflush(stderr);

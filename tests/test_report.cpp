@@ -388,9 +388,11 @@ std::string ReplayFromMemory(const std::string& log, const char* path) {
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
   ReportSource source = {path, "game log"};
-  WriteSummary(out, *Mem, source);
-  WriteJsonReport(out, *Mem, source);
-  WriteHtmlReport(out, *Mem, source);
+  static MatchReport report;
+  BuildMatchReport(*Mem, source, &report);
+  WriteSummary(out, report);
+  WriteJsonReport(out, report);
+  WriteHtmlReport(out, report);
   fclose(out);
   std::string written(text, size);
   free(text);
@@ -418,9 +420,9 @@ TEST(Report, KickCountersAtTheLargestInt) {
   const std::string log = ReadFile(std::string(SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_logfile/kick_counter_at_int_max");
   ASSERT_FALSE(log.empty());
   ReplayFromMemory(log, "counters.rcg");
-  SideFigures f;
-  GetSideFigures(*memory, TS_Left, &f);
-  EXPECT_GE(f.kicks, 0);
+  ReportTeam team[2];
+  BuildReportTeams(*memory, team);
+  EXPECT_GE(team[TS_Left].figure[TF_Kicks], 0);
 }
 
 TEST(Report, TextFromOutsideIsMadeSafe) {

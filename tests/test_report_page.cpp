@@ -347,7 +347,9 @@ TEST(ReportPageBrowser, MadeUpGame) {
   std::string html = folder + "/made_up.html";
   FILE* out = fopen(html.c_str(), "w");
   ASSERT_NE(out, nullptr);
-  WriteHtmlReport(out, *m, {"logs/<x>&y.rcg", "game log version 6"});
+  static MatchReport report;
+  BuildMatchReport(*m, {"logs/<x>&y.rcg", "game log version 6"}, &report);
+  WriteHtmlReport(out, report);
   ASSERT_EQ(fclose(out), 0);
 
   std::string page = ReadFile(html);
