@@ -23,9 +23,9 @@ const double kCollideGuard = 0.4;
 // A goal post bends what passes within this distance.
 const double kPostGuard = 1.5;
 // Half the pitch and the margin beyond which the server puts a player back.
-const double kHalfLength = 52.5;
-const double kHalfWidth = 34.0;
-const double kPitchMargin = 5.0;
+const double kHalfLength = FIELD_HALF_LENGTH;
+const double kHalfWidth = FIELD_HALF_WIDTH;
+const double kPitchMargin = FIELD_OUTSIDE_MARGIN;
 const double kEdgeGuard = 2.0;
 
 // The types in a mask (at most 32) without the popcnt instruction,

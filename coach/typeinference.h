@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "geometry/field.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
@@ -58,7 +59,7 @@ struct TiServer {
   double wind_force = 0;
   double wind_rand = 0;
   double tackle_dist = 2.0;
-  double goal_width = 14.02;
+  double goal_width = FIELD_GOAL_WIDTH;
   int pt_max = 1;
   // Also to be set when the server gives no types at the first kick-off
   // (nr_normal_halfs and nr_extra_halfs both 0): then many may keep type 0.

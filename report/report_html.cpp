@@ -5,16 +5,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/field.h"
 #include "report/report.h"
 
 namespace {
 
 // The shot picture is the page's first element, at its top left corner
 // (the body has no margin), at a fixed scale: the field point (x, y) is the
-// pixel ((x + 52.5 + kShotMargin) * kShotScale, (y + 34 + kShotMargin) *
-// kShotScale). The browser test holds the same numbers and colours.
+// pixel ((x + FIELD_HALF_LENGTH + FIELD_PICTURE_MARGIN) * kShotScale, (y +
+// FIELD_HALF_WIDTH + FIELD_PICTURE_MARGIN) * kShotScale). The browser test
+// holds the same numbers and colours.
 const double kShotScale = 10;  // pixels a metre
-const double kShotMargin = 4;  // metres around the field's lines
 const char kGrass[] = "#5a9a4a";
 const char kGrassOutside[] = "#4b8a3d";
 const char kLine[] = "#ffffff";
@@ -39,8 +40,8 @@ struct Page {
   const char* name(int c) const { return r.team[c].shown; }
 };
 
-const double kHalfLength = 52.5;
-const double kHalfWidth = 34;
+const double kHalfLength = FIELD_HALF_LENGTH;
+const double kHalfWidth = FIELD_HALF_WIDTH;
 
 int side_index(TeamSide side) { return side == TS_Left ? 0 : side == TS_Right ? 1 : 2; }
 
@@ -90,27 +91,45 @@ void open_field(FILE* out, const char* id, double scale, double margin, const ch
           id, w * scale, h * scale, -kHalfLength - margin, -kHalfWidth - margin, w, h, label);
 }
 
+// A map of the regions: the field on a light ground, FIELD_MAP_MARGIN
+// around it.
+void open_map(FILE* out, const char* id, const char* label) {
+  const double L = kHalfLength + FIELD_MAP_MARGIN, W = kHalfWidth + FIELD_MAP_MARGIN;
+  open_field(out, id, 5, FIELD_MAP_MARGIN, label);
+  fprintf(out, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"#f6f6f2\"/>\n", -L, -W, 2 * L, 2 * W);
+}
+
 // The field's lines, goals and spots.
+// A rectangle of the field from its corner (x, y).
+void field_rect(FILE* out, double x, double y, double width, double height, const char* fill = nullptr) {
+  fprintf(out, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"", x, y, width, height);
+  if (fill != nullptr) fprintf(out, " fill=\"%s\"", fill);
+  fputs("/>\n", out);
+}
+
 void write_markings(FILE* out, const char* colour, double width, double goal_width) {
-  double g = goal_width > 0 && goal_width < 60 ? goal_width : 14.02;
+  const double L = kHalfLength, W = kHalfWidth, arc = FIELD_CORNER_ARC_RADIUS;
+  double g = goal_width > 0 && goal_width < 60 ? goal_width : FIELD_GOAL_WIDTH;
   fprintf(out, "<g fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\">\n", colour, width);
-  fprintf(out, "<rect x=\"-52.5\" y=\"-34\" width=\"105\" height=\"68\"/>\n");
-  fprintf(out, "<line x1=\"0\" y1=\"-34\" x2=\"0\" y2=\"34\"/>\n");
-  fprintf(out, "<circle cx=\"0\" cy=\"0\" r=\"9.15\"/>\n");
+  field_rect(out, -L, -W, 2 * L, 2 * W);
+  fprintf(out, "<line x1=\"0\" y1=\"%g\" x2=\"0\" y2=\"%g\"/>\n", -W, W);
+  fprintf(out, "<circle cx=\"0\" cy=\"0\" r=\"%g\"/>\n", FIELD_CENTRE_CIRCLE_RADIUS);
   for (int s = -1; s <= 1; s += 2) {
-    // Penalty area, goal area and goal of the side at x = s * 52.5.
-    double line = s * kHalfLength;
-    fprintf(out, "<rect x=\"%.2f\" y=\"-20.16\" width=\"16.5\" height=\"40.32\"/>\n", s < 0 ? line : line - 16.5);
-    fprintf(out, "<rect x=\"%.2f\" y=\"-9.16\" width=\"5.5\" height=\"18.32\"/>\n", s < 0 ? line : line - 5.5);
-    fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"2.44\" height=\"%.2f\"/>\n", s < 0 ? line - 2.44 : line,
-            -g / 2, g);
-    fprintf(out, "<path d=\"M%.2f,-34 A1,1 0 0 %d %.2f,-33 M%.2f,34 A1,1 0 0 %d %.2f,33\"/>\n", line + -s * 1.0,
-            s < 0 ? 1 : 0, line, line + -s * 1.0, s < 0 ? 0 : 1, line);
+    // Penalty area, goal area and goal of the side at x = s * L.
+    double line = s * L;
+    const double pl = FIELD_PENALTY_AREA_LENGTH, pw = FIELD_PENALTY_AREA_HALF_WIDTH;
+    const double gl = FIELD_GOAL_AREA_LENGTH, gw = FIELD_GOAL_AREA_HALF_WIDTH;
+    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - pl, -pw, pl, 2 * pw);
+    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - gl, -gw, gl, 2 * gw);
+    fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%g\" height=\"%.2f\"/>\n",
+            s < 0 ? line - FIELD_GOAL_DEPTH : line, -g / 2, FIELD_GOAL_DEPTH, g);
+    fprintf(out, "<path d=\"M%.2f,%g A%g,%g 0 0 %d %.2f,%g M%.2f,%g A%g,%g 0 0 %d %.2f,%g\"/>\n", line + -s * arc, -W,
+            arc, arc, s < 0 ? 1 : 0, line, -W + arc, line + -s * arc, W, arc, arc, s < 0 ? 0 : 1, line, W - arc);
   }
   fputs("</g>\n", out);
-  fprintf(out, "<g fill=\"%s\"><circle cx=\"0\" cy=\"0\" r=\"0.3\"/><circle cx=\"-41.5\" cy=\"0\" r=\"0.3\"/>"
-               "<circle cx=\"41.5\" cy=\"0\" r=\"0.3\"/></g>\n",
-          colour);
+  fprintf(out, "<g fill=\"%s\"><circle cx=\"0\" cy=\"0\" r=\"0.3\"/><circle cx=\"%g\" cy=\"0\" r=\"0.3\"/>"
+               "<circle cx=\"%g\" cy=\"0\" r=\"0.3\"/></g>\n",
+          colour, -FIELD_PENALTY_SPOT_X, FIELD_PENALTY_SPOT_X);
 }
 
 // Arrowheads in each side's colour, named PREFIX-0, -1 and -2.
@@ -127,9 +146,10 @@ void write_arrowheads(const Page& page, const char* prefix) {
 
 // A grass field with its lines: the shot picture and the goalkeeper's.
 void open_pitch(FILE* out, double goal_width, const char* id, double scale, const char* label) {
-  open_field(out, id, scale, kShotMargin, label);
-  fprintf(out, "<rect x=\"-56.5\" y=\"-38\" width=\"113\" height=\"76\" fill=\"%s\"/>\n", kGrassOutside);
-  fprintf(out, "<rect x=\"-52.5\" y=\"-34\" width=\"105\" height=\"68\" fill=\"%s\"/>\n", kGrass);
+  const double L = kHalfLength, W = kHalfWidth, M = FIELD_PICTURE_MARGIN;
+  open_field(out, id, scale, M, label);
+  field_rect(out, -L - M, -W - M, 2 * (L + M), 2 * (W + M), kGrassOutside);
+  field_rect(out, -L, -W, 2 * L, 2 * W, kGrass);
   write_markings(out, kLine, kMarkingWidth, goal_width);
 }
 
@@ -138,7 +158,7 @@ void write_shot_picture(const Page& page) {
   const MatchReport& r = page.r;
   open_pitch(out, r.goal_width, "shots", kShotScale, "every shot of the game on the field");
   write_arrowheads(page, "shot");
-  fprintf(out, "<text x=\"-52.5\" y=\"-35.3\" font-size=\"2\" fill=\"#fff\">Shots: ");
+  fprintf(out, "<text x=\"%g\" y=\"%g\" font-size=\"2\" fill=\"#fff\">Shots: ", -kHalfLength, -kHalfWidth - 1.3);
   WriteHtmlText(out, page.name(0));
   fprintf(out, " (left, attacks &#8594;) %d : %d ", r.team[0].score, r.team[1].score);
   WriteHtmlText(out, page.name(1));
@@ -150,8 +170,8 @@ void write_shot_picture(const Page& page) {
     Vector from(fit(s.pos.x), fit(s.pos.y));
     // A shot's line runs through the goal to the picture's edge (0.5 m
     // inside it, to leave room for the arrowhead).
-    Vector to = path_exit(from, Vector(fit(s.vel.x), fit(s.vel.y)), kHalfLength + kShotMargin - 0.5,
-                          kHalfWidth + kShotMargin - 0.5);
+    Vector to = path_exit(from, Vector(fit(s.vel.x), fit(s.vel.y)), kHalfLength + FIELD_PICTURE_MARGIN - 0.5,
+                          kHalfWidth + FIELD_PICTURE_MARGIN - 0.5);
     if (from.dist(to) < 0.5) continue;
     int c = side_index(s.side);
     fprintf(out,
@@ -173,20 +193,22 @@ void write_shot_picture(const Page& page) {
               fit(s.pos.x), fit(s.pos.y), kScoredRingRadius, kScoredRing, kScoredRingWidth);
     fputs("</g>\n", out);
   }
-  // The legend in the bottom margin.
+  // The legend in the bottom margin: markers on a line 2 m below the
+  // field, their words half a metre lower.
+  const double mark_y = kHalfWidth + 2, text_y = mark_y + 0.5;
   fprintf(out, "<g font-size=\"1.5\" fill=\"#fff\">");
   for (int c = 0; c < 2; c++) {
-    double x = -52.5 + 22 * c;
-    fprintf(out, "<circle cx=\"%.2f\" cy=\"36\" r=\"%.2f\" fill=\"%s\"/><text x=\"%.2f\" y=\"36.5\">", x + 1,
-            kShotRadius, page.colour(c), x + 2.4);
+    double x = -kHalfLength + 22 * c;
+    fprintf(out, "<circle cx=\"%.2f\" cy=\"%g\" r=\"%.2f\" fill=\"%s\"/><text x=\"%.2f\" y=\"%g\">", x + 1, mark_y,
+            kShotRadius, page.colour(c), x + 2.4, text_y);
     WriteHtmlText(out, page.name(c));
     fputs("</text>", out);
   }
   fprintf(out,
-          "<circle cx=\"-6.5\" cy=\"36\" r=\"%.2f\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"/>"
-          "<text x=\"-4.6\" y=\"36.5\">a goal followed</text>",
-          kScoredRingRadius - 0.3, kScoredRing, kScoredRingWidth);
-  fputs("<text x=\"10\" y=\"36.5\">line: the ball's direction after the kick (dashed: no goal)</text>", out);
+          "<circle cx=\"-6.5\" cy=\"%g\" r=\"%.2f\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"/>"
+          "<text x=\"-4.6\" y=\"%g\">a goal followed</text>",
+          mark_y, kScoredRingRadius - 0.3, kScoredRing, kScoredRingWidth, text_y);
+  fprintf(out, "<text x=\"10\" y=\"%g\">line: the ball's direction after the kick (dashed: no goal)</text>", text_y);
   fputs("</g>\n</svg>\n", out);
 }
 
@@ -255,8 +277,7 @@ const int kFirstFineRegion = 11;
 
 void write_presence_map(FILE* out, const MatchReport& r) {
   const ReportRegion* region = r.regions.region;
-  open_field(out, "ball-presence", 5, 2, "where the ball was");
-  fputs("<rect x=\"-54.5\" y=\"-36\" width=\"109\" height=\"72\" fill=\"#f6f6f2\"/>\n", out);
+  open_map(out, "ball-presence", "where the ball was");
   int most = 1;
   for (int i = kFirstFineRegion; i < NUM_REGIONS; i++)
     if (region[i].ball > most) most = region[i].ball;
@@ -273,27 +294,28 @@ void write_presence_map(FILE* out, const MatchReport& r) {
   fputs("</svg>\n", out);
 }
 
-// White for an even share, toward the colour of the side that had the
-// ball more, lightened enough to read a label on it.
-void possession_colour(double left_share, char* colour, size_t size) {
-  static const int kRgb[2][3] = {{0x2b, 0x6c, 0xd4}, {0xd7, 0x33, 0x2b}};
-  const int* side = kRgb[left_share >= 0.5 ? 0 : 1];
+// White for an even share, toward the colour of the team that had the
+// ball more (its own colour, whatever its side), lightened enough to read a
+// label on it.
+void possession_colour(const Page& page, double left_share, char* colour, size_t size) {
+  const int* side = page.paint[left_share >= 0.5 ? 0 : 1]->rgb;
   double strength = 0.1 + 0.6 * fabs(2 * left_share - 1);
   int rgb[3];
   for (int k = 0; k < 3; k++) rgb[k] = (int)lround(255 + (side[k] - 255) * strength);
   snprintf(colour, size, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
 }
 
-void write_possession_map(FILE* out, const MatchReport& report) {
+void write_possession_map(const Page& page) {
+  FILE* out = page.out;
+  const MatchReport& report = page.r;
   const ReportRegion* region = report.regions.region;
-  open_field(out, "region-possession", 5, 2, "which side had the ball last in each region");
-  fputs("<rect x=\"-54.5\" y=\"-36\" width=\"109\" height=\"72\" fill=\"#f6f6f2\"/>\n", out);
+  open_map(out, "region-possession", "which side had the ball last in each region");
   for (int i = kFirstFineRegion; i < NUM_REGIONS; i++) {
     int l = region[i].last_near[TS_Left], r = region[i].last_near[TS_Right];
     char colour[8] = "#e4e4e4", label[16] = "-", title[80];
     if (l + r > 0) {
       double share = (double)l / (l + r);
-      possession_colour(share, colour, sizeof colour);
+      possession_colour(page, share, colour, sizeof colour);
       snprintf(label, sizeof label, "%.0f:%.0f", 100 * share, 100 - 100 * share);
     }
     snprintf(title, sizeof title, "region %d: left %d cycles, right %d cycles", i, l, r);
@@ -633,7 +655,7 @@ void write_regions(const Page& page) {
   swatch(out, page.colour(1));
   WriteHtmlText(out, page.name(1));
   fputs(", per cent.</p>\n", out);
-  write_possession_map(out, page.r);
+  write_possession_map(page);
   fputs("</div>\n</div>\n", out);
   fputs("<p>The whole field, its halves and eight larger pieces:</p>\n", out);
   region_table(out, page.r.regions, 0, kFirstFineRegion);

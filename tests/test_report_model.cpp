@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -156,6 +157,55 @@ TEST(ReportModel, TheSchemaDescribesEveryFigureAsTheTableDoes) {
     EXPECT_NE(std::string(f.label), "");
   }
   EXPECT_EQ(count, TF_COUNT + GF_COUNT);
+}
+
+}  // namespace
+
+namespace {
+
+// "#rrggbb" moved toward white, as far as strength leaves of the colour.
+std::string Lightened(const std::string& colour, double strength) {
+  char out[8];
+  int rgb[3];
+  for (int k = 0; k < 3; k++) {
+    int c = std::stoi(colour.substr(1 + 2 * k, 2), nullptr, 16);
+    rgb[k] = (int)lround(255 + (c - 255) * strength);
+  }
+  snprintf(out, sizeof out, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return out;
+}
+
+// The text between after and the next until, from where.
+std::string Between(const std::string& text, size_t where, const std::string& after, const std::string& until) {
+  size_t a = text.find(after, where);
+  if (a == std::string::npos) return "";
+  a += after.size();
+  return text.substr(a, text.find(until, a) - a);
+}
+
+// The own team on the right: the map of who had the ball colours each
+// region toward the team that had it, in the colour its legend shows.
+TEST(ReportModel, ThePossessionMapColoursEachTeamAsItsLegend) {
+  Memory* m = BuildMemory({"-team_name", "Vantorella"});
+  ASSERT_NE(m, nullptr);
+  CopyText(m->left_team_name, sizeof m->left_team_name, "Rivals");
+  CopyText(m->right_team_name, sizeof m->right_team_name, "Vantorella");
+  m->region_stats[11][1] = 40;  // left only
+  m->region_stats[12][2] = 40;  // right only
+  static MatchReport report;
+  BuildMatchReport(*m, {"game.rcg", "game log version 5"}, &report);
+  std::string page = Written(WriteHtmlReport, report);
+  size_t legend = page.find("Which side had the ball last there: ");
+  ASSERT_NE(legend, std::string::npos);
+  std::string left_colour = Between(page, legend, "background:", "\"");
+  std::string right_colour = Between(page, page.find(" : ", legend), "background:", "\"");
+  EXPECT_EQ(right_colour, PaintOf(TC_Blue).strong) << "the own team is blue";
+  EXPECT_EQ(left_colour, PaintOf(TC_Red).strong);
+  size_t map = page.find("<svg id=\"region-possession\"");
+  ASSERT_NE(map, std::string::npos);
+  // A share of 1 colours the region at full strength (0.7).
+  EXPECT_EQ(Between(page, page.find("<title>region 11:", map), "fill=\"", "\""), Lightened(left_colour, 0.7));
+  EXPECT_EQ(Between(page, page.find("<title>region 12:", map), "fill=\"", "\""), Lightened(right_colour, 0.7));
 }
 
 }  // namespace
