@@ -6,6 +6,12 @@
 #include "coach/MemCoach.h"
 #include "utils/saturate.h"
 
+const MatchEventName& MatchEventNameOf(int kind) {
+  static const MatchEventName kNames[ME_COUNT] = {
+      {"goal", "goal"}, {"yellow", "yellow card"}, {"red", "red card"}, {"substitution", "substitution"}};
+  return kNames[kind >= 0 && kind < ME_COUNT ? kind : 0];
+}
+
 static bool valid_side(TeamSide side) { return side == TS_Left || side == TS_Right; }
 static bool valid_player(int number) { return number >= 1 && number < ANALYSIS_PLAYERS; }
 

@@ -31,7 +31,14 @@ struct ModeChange {
   int mode;
 };
 
-enum MatchEventKind { ME_Goal, ME_Yellow, ME_Red, ME_Substitution };
+enum MatchEventKind { ME_Goal, ME_Yellow, ME_Red, ME_Substitution, ME_COUNT };
+// A kind's one word in the JSON ("yellow") and its words for people
+// ("yellow card").
+struct MatchEventName {
+  const char* key;
+  const char* words;
+};
+const MatchEventName& MatchEventNameOf(int kind);
 
 struct MatchEvent {
   int time;

@@ -403,8 +403,7 @@ void write_time_line(const Page& page) {
       goals++;
     } else {
       const char* fill = e.kind == ME_Yellow ? "#f2c200" : e.kind == ME_Red ? "#d40000" : page.colour(c);
-      const char* what = e.kind == ME_Yellow ? "yellow card" : e.kind == ME_Red ? "red card" : "substitution";
-      fprintf(out, "<g><title>cycle %d: %s, ", e.time, what);
+      fprintf(out, "<g><title>cycle %d: %s, ", e.time, MatchEventNameOf(e.kind).words);
       if (c < 2) WriteHtmlText(out, page.name(c));
       fprintf(out, " %d</title>", e.number);
       if (e.kind == ME_Substitution) {
@@ -565,7 +564,9 @@ void write_players(const Page& page) {
       count_cell(out, p.type);
       inferred_cell(out, p);
       fprintf(out, "<td>%d</td><td>%d</td><td>%d</td><td class=\"t\">%s</td></tr>\n", p.kicks, p.passes, p.lost,
-              p.card == CARD_RED ? "red" : p.card == CARD_YELLOW ? "yellow" : "");
+              p.card == CARD_RED      ? MatchEventNameOf(ME_Red).key
+              : p.card == CARD_YELLOW ? MatchEventNameOf(ME_Yellow).key
+                                      : "");
     }
     fputs("</table>\n", out);
   }
@@ -597,7 +598,6 @@ void write_set_pieces(const Page& page) {
 }
 
 void write_events(const Page& page) {
-  static const char* const kKinds[] = {"goal", "yellow card", "red card", "substitution"};
   FILE* out = page.out;
   const ReportEvents& events = page.r.events;
   if (!list_heading(out, "Events", events.count, MAX_MATCH_EVENTS, "No goal, card or substitution.", "events"))
@@ -608,7 +608,7 @@ void write_events(const Page& page) {
   for (int i = 0; i < events.recorded; i++) {
     const MatchEvent& e = events.event[i];
     int c = side_index(e.side);
-    fprintf(out, "<tr><td>%d</td><td class=\"t\">%s</td><td class=\"t\">", e.time, kKinds[e.kind]);
+    fprintf(out, "<tr><td>%d</td><td class=\"t\">%s</td><td class=\"t\">", e.time, MatchEventNameOf(e.kind).words);
     team_label(page, c);
     fputs("</td>", out);
     if (e.kind == ME_Goal) {

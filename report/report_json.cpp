@@ -185,8 +185,12 @@ void write_players(Json& j, const ReportPlayers& players) {
       integer(j, "kicks", p.kicks);
       integer(j, "passes", p.passes);
       integer(j, "lost", p.lost);
-      key(j, "card");
-      fputs(p.card == CARD_RED ? "\"red\"" : p.card == CARD_YELLOW ? "\"yellow\"" : "null", j.out);
+      if (p.card == CARD_RED || p.card == CARD_YELLOW) {
+        text(j, "card", MatchEventNameOf(p.card == CARD_RED ? ME_Red : ME_Yellow).key);
+      } else {
+        key(j, "card");
+        fputs("null", j.out);
+      }
       close(j, '}');
     }
     close(j, ']');
@@ -285,7 +289,6 @@ void write_play_modes(Json& j, const ReportPlayModes& m) {
 }
 
 void write_events(Json& j, const ReportEvents& events) {
-  static const char* const kKinds[] = {"goal", "yellow", "red", "substitution"};
   open(j, "events", '{');
   boolean(j, "complete", events.count <= MAX_MATCH_EVENTS);
   open(j, "list", '[');
@@ -293,7 +296,7 @@ void write_events(Json& j, const ReportEvents& events) {
     const MatchEvent& e = events.event[i];
     open(j, nullptr, '{');
     integer(j, "time", e.time);
-    text(j, "kind", kKinds[e.kind]);
+    text(j, "kind", MatchEventNameOf(e.kind).key);
     side(j, "side", e.side);
     if (e.kind == ME_Goal) {
       integer(j, "score_left", e.from);
