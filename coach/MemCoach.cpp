@@ -25,7 +25,7 @@ Bool CoachInfo::InitializeAll() {
 }
 
 Bool CoachInfo::Initialize() {
-  memset(param_source, PS_OPTIONS_SOURCE, sizeof param_source);
+  memset(param_source, PS_Options, sizeof param_source);
   position_step = 0;
   num_player_types = 0;
   types_assigned = FALSE;

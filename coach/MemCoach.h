@@ -7,18 +7,12 @@
 #include "coach/repeats.h"
 #include "coach/typeinference.h"
 #include "codec/communic.h"
+#include "core/params.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
-// Slots of one kind of server parameters.
-#define COACH_PARAM_SLOTS 32
-// A source no message set: the options (ParamSource PS_Options).
-#define PS_OPTIONS_SOURCE 0
-
 #define NUM_REGIONS 39
-#define NUM_PLAYER_TYPES 18
-#define PLAYER_TYPE_VALUES 11
 #define MAX_GOALIE_KICKS 10
 #define MAX_KICK_CLUSTERS 10
 
@@ -138,7 +132,7 @@ public:
   int nr_normal_halfs;
   // Where each server (PK_Server) and player (PK_Player) parameter came
   // from, a ParamSource, by its slot in the parameters' table.
-  unsigned char param_source[2][COACH_PARAM_SLOTS];
+  unsigned char param_source[2][PARAM_SLOTS];
   char mode_known;        // the play mode in force is known
   char kicked_off;        // the first kick-off has happened
   // Each own player's type as the server confirmed or announced it.

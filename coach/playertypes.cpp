@@ -7,16 +7,6 @@
 
 #include "coach/MemCoach.h"
 
-// Positions of the numbers of a player type that the score reads.
-enum {
-  PT_SPEED_MAX = 0,
-  PT_STAMINA_INC = 1,
-  PT_DECAY = 2,
-  PT_DASH_POWER_RATE = 4,
-  PT_KICKABLE_MARGIN = 6,
-  PT_EFFORT_MAX = 9
-};
-
 // Uniform number -> rank in type_order; the goalkeeper keeps the default.
 static const int RANK_OF_PLAYER[PLAYER_ARRAY] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
 static const int FIRST_SPARE_RANK = 11;
@@ -28,9 +18,9 @@ static bool valid_type(int t) { return t >= 0 && t < NUM_PLAYER_TYPES; }
 
 // Weighs the stamina balance at top speed against ball control.
 static float type_score(const float* p, int id) {
-  float need = (1 - p[PT_DECAY]) * p[PT_SPEED_MAX] / (p[PT_DASH_POWER_RATE] * p[PT_EFFORT_MAX]);
-  float balance = p[PT_STAMINA_INC] - need;
-  float control = 100 * p[PT_KICKABLE_MARGIN];
+  float need = (1 - p[PTV_PlayerDecay]) * p[PTV_PlayerSpeedMax] / (p[PTV_DashPowerRate] * p[PTV_EffortMax]);
+  float balance = p[PTV_StaminaIncMax] - need;
+  float control = 100 * p[PTV_KickableMargin];
   float score = (float)(balance * 0.5 + (double)control);
   fprintf(stderr, "Type %d : %7.1f   %7.1f %7.0f %7.0f \n", id, need, balance, control, score);
   return score;

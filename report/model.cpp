@@ -16,32 +16,6 @@ const TeamPaint kPaint[3] = {
 
 int count_shown(int count, int recorded) { return count < 0 ? 0 : count < recorded ? count : recorded; }
 
-// A server parameter's value as the coach holds it.
-double HeldValue(const CoachInfo& coach, const ServerParam& p, bool* integer) {
-  *integer = true;
-  switch (p.use) {
-    case PU_Option:
-    case PU_HalfTime: {
-      const OptionEntry* e = FindOption(p.name);
-      if (e == nullptr) return 0;
-      const char* field = reinterpret_cast<const char*>(static_cast<const OptionInfo*>(&coach)) + e->offset;
-      if (e->kind == OK_Float) {
-        *integer = false;
-        return *reinterpret_cast<const float*>(field);
-      }
-      return *reinterpret_cast<const int*>(field);
-    }
-    case PU_Halfs: return coach.nr_normal_halfs;
-    case PU_TypeCount: return coach.player_type_count;
-    case PU_SubsMax: return coach.subs_max;
-    case PU_PtMax: return coach.pt_max;
-    case PU_TypeId:
-    case PU_TypeValue:
-    case PU_Physics: break;
-  }
-  return 0;
-}
-
 void add_parameter(ReportParameters* p, const char* name, double value, bool integer, const char* source) {
   if (p->count >= REPORT_PARAMETERS) return;
   p->parameter[p->count++] = {name, value, integer, source};
@@ -245,7 +219,7 @@ void BuildReportParameters(const CoachInfo& coach, ReportParameters* p) {
     for (int k = 0; k < count; k++) {
       if (!table[k].reported) continue;
       bool integer;
-      double value = HeldValue(coach, table[k], &integer);
+      double value = HeldParam(coach, table[k], &integer);
       add_parameter(p, table[k].name, value, integer, ParamSourceName((ParamSource)coach.param_source[kind][k]));
     }
   }
