@@ -25,7 +25,7 @@ Bool CoachInfo::InitializeAll() {
 }
 
 Bool CoachInfo::Initialize() {
-  memset(param_source, PS_Options, sizeof param_source);
+  memset(rules.param_source, PS_Options, sizeof rules.param_source);
   position_step = 0;
   num_player_types = 0;
   types_assigned = FALSE;
@@ -55,15 +55,15 @@ Bool CoachInfo::Initialize() {
     stamina[i] = stamina_max;
     recovery[i] = 1.0f;
     sub_marked[i] = FALSE;
-    pending_type[i] = -1;
-    changed_at[i] = -1;
+    type_word.pending_type[i] = -1;
+    type_word.changed_at[i] = -1;
   }
   // Today's server, until it tells its own values.
-  subs_max = 3;
-  subs_left = subs_max;
-  pt_max = 1;
-  player_type_count = NUM_PLAYER_TYPES;
-  nr_normal_halfs = 2;
+  rules.subs_max = 3;
+  subs_left = rules.subs_max;
+  rules.pt_max = 1;
+  rules.player_type_count = NUM_PLAYER_TYPES;
+  rules.nr_normal_halfs = 2;
 
   Initialize_Regions();
   Initialize_Statistics();
@@ -91,7 +91,7 @@ static int scale(int time, long long length, long long reference) {
 int CoachInfo::ScaledTime(int time) const { return scale(time, half_time, 3000); }
 
 int CoachInfo::ScaledGameTime(int time) const {
-  return scale(time, (long long)half_time * nr_normal_halfs, 6000);
+  return scale(time, (long long)half_time * rules.nr_normal_halfs, 6000);
 }
 
 void CoachInfo::Initialize_Regions() {

@@ -51,7 +51,7 @@ void CoachInfo::NoteType(TeamSide side, int number, int type) {
   if (known >= 0 && known != type && GetTime() > 0) NoteEvent(ME_Substitution, side, number, known, type);
   // Whatever told the change (a frame's type, a log's message, the server),
   // what was found by watching the player before it no longer holds.
-  if (known >= 0 && known != type) type_watch.Reopen(side, number);
+  if (known >= 0 && known != type) watch.inference.Reopen(side, number);
   known = type;
 }
 

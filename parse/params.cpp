@@ -132,10 +132,12 @@ bool SetParam(CoachInfo* coach, const ServerParam& p, double value, char* line, 
     int v = saturate_int(value);
     if (p.option && v != coach->*p.to_int) NoteDifference(line, size, p.name, v, coach->*p.to_int);
     coach->*p.to_int = v;
+  } else if (p.to_rule != nullptr) {
+    coach->rules.*p.to_rule = saturate_int(value);
   } else if (p.to_physics != nullptr) {
-    coach->type_physics.*p.to_physics = value;
+    coach->watch.physics.*p.to_physics = value;
   } else if (p.to_physics_flag != nullptr) {
-    coach->type_physics.*p.to_physics_flag = value != 0;
+    coach->watch.physics.*p.to_physics_flag = value != 0;
   } else {
     return false;
   }
@@ -170,7 +172,7 @@ static void ApplyValues(const ParamValues& values, CoachInfo* coach, char* line,
     if (!values.seen[k]) continue;
     double v = values.value[k];
     if (p.seconds_when_named && !values.half_time_in_cycles) v = v * 1000.0 / coach->simulator_step;
-    if (SetParam(coach, p, v, line, size)) coach->param_source[values.kind][k] = (unsigned char)values.source;
+    if (SetParam(coach, p, v, line, size)) coach->rules.param_source[values.kind][k] = (unsigned char)values.source;
   }
 }
 

@@ -18,7 +18,7 @@ constexpr ServerParam kServer[] = {
     Param("send_vi_step").Position(97).LogInt(334).Above(0).UpTo(1e6).Into(&CoachInfo::send_vi_step).Option(),
     Param("half_time").Position(69).LogInt(254).Above(0).UpTo(INT_MAX).Into(&CoachInfo::half_time).Option()
         .SecondsWhenNamed().Reported(),
-    Param("nr_normal_halfs").From(0).UpTo(100).Into(&CoachInfo::nr_normal_halfs).Reported(),
+    Param("nr_normal_halfs").From(0).UpTo(100).Into(&ServerRules::nr_normal_halfs).Reported(),
     // The physics that tells the players' types apart; max_dash_power
     // (protocol 13 and later) after maxpower, so that it wins.
     Param("ball_size").Position(26).LogFixed(104).Above(0).UpTo(10).Into(&TiServer::ball_size),
@@ -40,10 +40,10 @@ constexpr ServerParam kServer[] = {
 
 constexpr ServerParam kPlayer[] = {
     Param("player_types").Kind(PK_Player).Position(0).LogInt(0).From(1).UpTo(NUM_PLAYER_TYPES)
-        .Into(&CoachInfo::player_type_count).Reported(),
+        .Into(&ServerRules::player_type_count).Reported(),
     Param("subs_max").Kind(PK_Player).Position(1).LogInt(2).From(0).UpTo(1000).Calls(&CoachInfo::SubstitutionsAllowed)
-        .Into(&CoachInfo::subs_max).Reported(),
-    Param("pt_max").Kind(PK_Player).Position(2).LogInt(4).From(1).UpTo(100).Into(&CoachInfo::pt_max).Reported(),
+        .Into(&ServerRules::subs_max).Reported(),
+    Param("pt_max").Kind(PK_Player).Position(2).LogInt(4).From(1).UpTo(100).Into(&ServerRules::pt_max).Reported(),
     Param("allow_mult_default_type").Kind(PK_Player).LogInt(112).From(0).UpTo(1)
         .Into(&TiServer::allow_mult_default_type),
 };
@@ -97,5 +97,6 @@ double HeldParam(const CoachInfo& coach, const ServerParam& p, bool* integer) {
   *integer = p.to_float == nullptr;
   if (p.to_float != nullptr) return coach.*p.to_float;
   if (p.to_int != nullptr) return coach.*p.to_int;
+  if (p.to_rule != nullptr) return coach.rules.*p.to_rule;
   return 0;
 }

@@ -26,10 +26,12 @@ struct ServerParam {
   bool reported = false;  // shown in the match report's table of parameters
 
   // Where the value goes: an option or a field of the coach (a float or an
-  // int), the type watch's copy of the physics, the coach's setter, or a
-  // player type's id or number.
+  // int), the game's rules, the type watch's copy of the physics, the
+  // coach's setter (the value read back from the rules), or a player type's
+  // id or number.
   float CoachInfo::*to_float = nullptr;
   int CoachInfo::*to_int = nullptr;
+  int ServerRules::*to_rule = nullptr;
   double TiServer::*to_physics = nullptr;
   bool TiServer::*to_physics_flag = nullptr;
   void (CoachInfo::*to_setter)(int) = nullptr;
@@ -51,6 +53,7 @@ struct ServerParam {
   constexpr ServerParam Reported() const { ServerParam p = *this; p.reported = true; return p; }
   constexpr ServerParam Into(float CoachInfo::*f) const { ServerParam p = *this; p.to_float = f; return p; }
   constexpr ServerParam Into(int CoachInfo::*f) const { ServerParam p = *this; p.to_int = f; return p; }
+  constexpr ServerParam Into(int ServerRules::*f) const { ServerParam p = *this; p.to_rule = f; return p; }
   constexpr ServerParam Into(double TiServer::*f) const { ServerParam p = *this; p.to_physics = f; return p; }
   constexpr ServerParam Into(bool TiServer::*f) const { ServerParam p = *this; p.to_physics_flag = f; return p; }
   constexpr ServerParam Calls(void (CoachInfo::*f)(int)) const { ServerParam p = *this; p.to_setter = f; return p; }

@@ -107,7 +107,7 @@ void PrepareReplay(const char* path, CoachInfo* coach) {
   if (estimator.samples >= kMinSamples) TakeParam(&values, "ball_decay", strlen("ball_decay"), MedianDecay(estimator));
   // The first half ends at half_time; a game without one ends at
   // time_over after its normal halves.
-  int halves = coach->nr_normal_halfs > 0 ? coach->nr_normal_halfs : 2;
+  int halves = coach->rules.nr_normal_halfs > 0 ? coach->rules.nr_normal_halfs : 2;
   int half = estimator.half_end > 0    ? estimator.half_end
              : estimator.time_over > 0 ? estimator.time_over / halves
                                        : 0;

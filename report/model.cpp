@@ -115,9 +115,9 @@ void BuildReportTeams(const CoachInfo& coach, ReportTeam team[2]) {
     t.types_found = 0;
     t.types_found_by = -1;
     for (int n = 1; n <= coach.team_size && n < ANALYSIS_PLAYERS; n++) {
-      if (coach.type_watch.Claim(side, n) < 0) continue;
+      if (coach.watch.inference.Claim(side, n) < 0) continue;
       t.types_found++;
-      if (coach.type_watch.ClaimCycle(side, n) > t.types_found_by) t.types_found_by = coach.type_watch.ClaimCycle(side, n);
+      if (coach.watch.inference.ClaimCycle(side, n) > t.types_found_by) t.types_found_by = coach.watch.inference.ClaimCycle(side, n);
     }
     t.types_known = false;
     for (int n = 1; n < ANALYSIS_PLAYERS; n++) t.types_known = t.types_known || a.types[s][n] >= 0;
@@ -148,12 +148,12 @@ void BuildReportPlayers(const CoachInfo& coach, ReportPlayers* players) {
       ReportPlayer& p = players->player[s][n - 1];
       p.number = n;
       p.type = a.types[s][n];
-      p.type_inferred = coach.type_watch.Claim(side, n);
-      p.type_inferred_cycle = coach.type_watch.ClaimCycle(side, n);
+      p.type_inferred = coach.watch.inference.Claim(side, n);
+      p.type_inferred_cycle = coach.watch.inference.ClaimCycle(side, n);
       p.kicks = a.kicks[s][n];
       p.passes = a.passes[s][n];
       p.lost = a.lost[s][n];
-      p.card = coach.cards[s][n];
+      p.card = coach.cards.shown[s][n];
       p.goalkeeper = coach.goalie_known && coach.their_side == side && coach.their_goalie == n;
     }
   }
@@ -193,9 +193,9 @@ void BuildReportPlayModes(const CoachInfo& coach, ReportPlayModes* m) {
   m->recorded = count_shown(a.num_modes, MAX_MODE_CHANGES);
   memcpy(m->change, a.modes, sizeof(ModeChange) * m->recorded);
   // The cycles at which the halves end, by the half's length in use.
-  m->normal_halves = coach.nr_normal_halfs;
+  m->normal_halves = coach.rules.nr_normal_halfs;
   m->half_ends = 0;
-  for (int h = 1; coach.half_time > 0 && h <= coach.nr_normal_halfs && m->half_ends < REPORT_HALF_ENDS; h++) {
+  for (int h = 1; coach.half_time > 0 && h <= coach.rules.nr_normal_halfs && m->half_ends < REPORT_HALF_ENDS; h++) {
     long long t = (long long)h * coach.half_time;
     if (t < a.first_time || t > a.last_time) continue;
     m->half_end[m->half_ends] = (int)t;
@@ -220,7 +220,7 @@ void BuildReportParameters(const CoachInfo& coach, ReportParameters* p) {
       if (!table[k].reported) continue;
       bool integer;
       double value = HeldParam(coach, table[k], &integer);
-      add_parameter(p, table[k].name, value, integer, ParamSourceName((ParamSource)coach.param_source[kind][k]));
+      add_parameter(p, table[k].name, value, integer, ParamSourceName((ParamSource)coach.rules.param_source[kind][k]));
     }
   }
   // The coach's own figures beside the server's.

@@ -327,8 +327,8 @@ TEST(ReportPageBrowser, MadeUpGame) {
   a.events[a.num_events++] = {900, ME_Yellow, TS_Right, 4, 0, 0};
   a.events[a.num_events++] = {1500, ME_Red, TS_Left, 6, 0, 0};
   a.events[a.num_events++] = {3100, ME_Substitution, TS_Right, 7, 2, 5};
-  m->cards[TS_Right][4] = CARD_YELLOW;
-  m->cards[TS_Left][6] = CARD_RED;
+  m->cards.shown[TS_Right][4] = CARD_YELLOW;
+  m->cards.shown[TS_Left][6] = CARD_RED;
   m->their_side = TS_Right;
   m->goalie_known = TRUE;
   m->their_goalie = 1;
