@@ -33,7 +33,8 @@ void BeginReplayPlayer(ReplayPlayer* p, TeamSide side, int number) {
 
 // Names already known, by options or by earlier frames, are kept.
 static void LearnTeamName(char* name, size_t size, const char* frame_name) {
-  if (name[0] != '\0' || frame_name[0] == '\0') return;
+  // The server names a team that never connected "null": no team.
+  if (name[0] != '\0' || frame_name[0] == '\0' || strcmp(frame_name, "null") == 0) return;
   CopyText(name, size, frame_name);
 }
 
