@@ -162,6 +162,7 @@ static bool ReplayMessage(void* context, int, int, const char* text, size_t leng
     a.penalties[s] = penalties[s];
   }
   a.result_seen = TRUE;
+  CopyText(a.result_text, length + 1 < sizeof a.result_text ? length + 1 : sizeof a.result_text, text);
   return !coach->shutdown;
 }
 

@@ -22,11 +22,18 @@ const TeamFigureDef kTeamFigures[TF_COUNT] = {
      nullptr, "passes", FF_Count, FS_Summary | FS_Batch, SJ_Row, false},
     {{TEAM "lost", "balls lost", "kicks followed, in the same play, by a kick of an opponent", "kicks"},
      nullptr, "lost", FF_Count, FS_Summary | FS_Batch, SJ_Slash, false},
-    {{TEAM "shots", "shots", "shots at the goal this team attacks", "shots"},
+    {{TEAM "shots", "shots",
+      "kicks of this team's players from more than a quarter of the field's length past the halfway line whose "
+      "ball heads between the other team's posts and would reach its goal line in fewer than 14 cycles",
+      "shots"},
      nullptr, "shots", FF_Count, FS_Summary | FS_Batch, SJ_Row, false},
     {{TEAM "goals_from_shots", "goals from them",
-      "of the shots, those followed by the kick-off after a goal with no kick in between", "goals"},
+      "of this team's shots, those followed by the kick-off after a goal with no kick in between", "goals"},
      nullptr, "goals_from_shots", FF_Count, FS_Summary | FS_Batch, SJ_Brackets, false},
+    {{TEAM "own_goals", "own goals",
+      "kicks of this team's players at their own goal, taken as shots would be, followed by the other team's goal",
+      "goals"},
+     nullptr, "own_goals", FF_Count, FS_Summary | FS_Batch, SJ_Row, false},
 };
 
 #undef TEAM
@@ -51,10 +58,14 @@ const FigureDef kGame[GF_COUNT] = {
      "cycles"},
     {"/properties/regions/items/properties/ball_left", "left had it last",
      "of them, with a left player the last one nearest the ball at a change of its motion", "cycles"},
-    {"/properties/regions/items/properties/passes_left", "passes left",
-     "the nearest player changed within the left team, the ball here", "changes"},
-    {"/properties/regions/items/properties/losses_left", "losses left",
-     "the nearest player changed from the left team to the right, the ball here", "changes"},
+    {"/properties/regions/items/properties/handovers_left", "handovers left",
+     "changes of motion of the ball here at which the player nearest to it changed from one left player to "
+     "another (not the kicks of the teams' passes)",
+     "changes"},
+    {"/properties/regions/items/properties/turnovers_left", "turnovers left",
+     "changes of motion of the ball here at which the player nearest to it changed from a left player to a right "
+     "one (not the kicks of the teams' balls lost)",
+     "changes"},
     {"/properties/goalkeeper/properties/kicks", "kicks after catches",
      "free kicks after catches in which he held the ball", "kicks"},
     {"/properties/goalkeeper/properties/crossing", "kicks across the middle",

@@ -26,6 +26,7 @@ enum TeamFigure {
   TF_Lost,
   TF_Shots,
   TF_GoalsFromShots,
+  TF_OwnGoals,
   TF_COUNT
 };
 
@@ -69,8 +70,8 @@ enum GameFigure {
   GF_TypeInferredCycle,
   GF_RegionBall,
   GF_RegionLastNear,
-  GF_RegionPasses,
-  GF_RegionLosses,
+  GF_RegionHandovers,
+  GF_RegionTurnovers,
   GF_GoalkeeperKicks,
   GF_GoalkeeperCrossing,
   GF_COUNT

@@ -72,7 +72,9 @@ void BuildReportGame(const CoachInfo& coach, ReportGame* g) {
   g->play_on = coach.play_on_count;
   g->own_side = coach.my_side;
   g->result_message = a.result_seen;
+  CopyText(g->result_text, sizeof g->result_text, a.result_seen ? a.result_text : "");
   g->kicks_from_log = a.kick_truth;
+  g->kicks_from_bits = a.kick_truth && a.kicks_in_state;
   g->kicks_either = a.either_kicks;
 }
 
@@ -108,9 +110,10 @@ void BuildReportTeams(const CoachInfo& coach, ReportTeam team[2]) {
     f[TF_Kicks] = saturate_int((double)kicks[s]);
     f[TF_Passes] = saturate_int((double)passes[s]);
     f[TF_Lost] = saturate_int((double)lost[s]);
-    // The left team attacks the goal at positive x.
-    f[TF_Shots] = side == TS_Left ? coach.shots_at_right_goal : coach.shots_at_left_goal;
-    f[TF_GoalsFromShots] = side == TS_Left ? coach.scored_at_right_goal : coach.scored_at_left_goal;
+    // A shot belongs to the kicker's team.
+    f[TF_Shots] = a.team_shots[s];
+    f[TF_GoalsFromShots] = a.team_goals_from_shots[s];
+    f[TF_OwnGoals] = a.own_goals[s];
 
     t.types_found = 0;
     t.types_found_by = -1;
@@ -167,8 +170,8 @@ void BuildReportRegions(const CoachInfo& coach, ReportRegions* regions) {
     r.ball = coach.region_stats[i][0];
     for (int s = 0; s < 2; s++) {
       r.last_near[s] = coach.region_stats[i][1 + s];
-      r.passes[s] = coach.region_passes[i][1 + s];
-      r.losses[s] = coach.region_losses[i][1 + s];
+      r.handovers[s] = coach.region_passes[i][1 + s];
+      r.turnovers[s] = coach.region_losses[i][1 + s];
     }
   }
 }

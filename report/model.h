@@ -47,9 +47,11 @@ struct ReportGame {
   int play_on;      // cycles of play_on
   TeamSide own_side;
   bool result_message;  // the log's final (result ...) message was read
+  char result_text[RESULT_TEXT];
   // The log's kick counters (or the players' kick bits) told the kicks;
   // else the coach's detection did.
   bool kicks_from_log;
+  bool kicks_from_bits;  // the log told them by the players' kick bits (versions 1 and 2)
   // Of the detected kicks, those that players of both teams could have
   // made (each team is given one).
   int kicks_either;
@@ -117,10 +119,12 @@ struct ReportRegion {
   int ball;          // cycles with the ball inside
   // By side: of them, those with a player of that side the last one
   // nearest the ball at a change of its motion; where the nearest player
-  // changed within that side (passes) or from it to the other (losses).
+  // changed within that side (handovers) or from it to the other
+  // (turnovers). They are not the teams' passes and balls lost, which
+  // follow kicks.
   int last_near[2];
-  int passes[2];
-  int losses[2];
+  int handovers[2];
+  int turnovers[2];
 };
 
 struct ReportRegions {

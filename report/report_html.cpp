@@ -393,12 +393,12 @@ void write_time_line(const Page& page) {
     const MatchEvent& e = ev.event[i];
     double x = time_x(axis, e.time);
     int c = side_index(e.side);
-    if (e.kind == ME_Goal) {
+    if (e.kind == ME_Goal || e.kind == ME_OwnGoal) {
       // Labels of goals close together take turns in two rows.
-      fprintf(out, "<g><title>cycle %d: goal, %d : %d</title><line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"78\" "
+      fprintf(out, "<g><title>cycle %d: %s, %d : %d</title><line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"78\" "
                    "stroke=\"%s\" stroke-width=\"2\"/><text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" "
                    "font-weight=\"bold\" fill=\"%s\">%d:%d</text></g>\n",
-              e.time, e.from, e.to, x, goals % 2 ? 16 : 30, x, page.colour(c), x, goals % 2 ? 12 : 26,
+              e.time, MatchEventNameOf(e.kind).words, e.from, e.to, x, goals % 2 ? 16 : 30, x, page.colour(c), x, goals % 2 ? 12 : 26,
               page.colour(c), e.from, e.to);
       goals++;
     } else {
@@ -611,7 +611,7 @@ void write_events(const Page& page) {
     fprintf(out, "<tr><td>%d</td><td class=\"t\">%s</td><td class=\"t\">", e.time, MatchEventNameOf(e.kind).words);
     team_label(page, c);
     fputs("</td>", out);
-    if (e.kind == ME_Goal) {
+    if (e.kind == ME_Goal || e.kind == ME_OwnGoal) {
       fprintf(out, "<td></td><td class=\"t\">score %d : %d</td></tr>\n", e.from, e.to);
     } else if (e.kind == ME_Substitution) {
       fprintf(out, "<td>%d</td><td class=\"t\">type ", e.number);
@@ -630,15 +630,29 @@ void region_row(FILE* out, const ReportRegion& r, int i) {
   const Rectangle& a = r.area;
   fprintf(out, "<tr><td>%d</td><td>%.1f to %.1f</td><td>%.1f to %.1f</td>", i, a.left, a.right, a.top, a.bottom);
   fprintf(out, "<td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td><td>%d</td></tr>\n", r.ball,
-          r.last_near[TS_Left], r.last_near[TS_Right], r.passes[TS_Left], r.passes[TS_Right], r.losses[TS_Left],
-          r.losses[TS_Right]);
+          r.last_near[TS_Left], r.last_near[TS_Right], r.handovers[TS_Left], r.handovers[TS_Right],
+          r.turnovers[TS_Left], r.turnovers[TS_Right]);
+}
+
+// A label of the figures' table, named for the left side, for the right
+// side: its first "left" becomes "right".
+void right_label(FILE* out, const char* label) {
+  const char* left = strstr(label, "left");
+  if (left == nullptr) {
+    fprintf(out, "<th>%s</th>", label);
+    return;
+  }
+  fprintf(out, "<th>%.*sright%s</th>", (int)(left - label), label, left + 4);
 }
 
 void region_table(FILE* out, const ReportRegions& regions, int first, int end) {
-  fputs("<table>\n<tr><th>region</th><th>x</th><th>y</th><th>cycles with the ball</th><th>left had it last</th>"
-        "<th>right had it last</th><th>passes left</th><th>passes right</th><th>losses left</th>"
-        "<th>losses right</th></tr>\n",
-        out);
+  fputs("<table>\n<tr><th>region</th><th>x</th><th>y</th>", out);
+  fprintf(out, "<th>%s</th>", GameFigureOf(GF_RegionBall).label);
+  for (int f : {GF_RegionLastNear, GF_RegionHandovers, GF_RegionTurnovers}) {
+    fprintf(out, "<th>%s</th>", GameFigureOf(f).label);
+    right_label(out, GameFigureOf(f).label);
+  }
+  fputs("</tr>\n", out);
   for (int i = first; i < end; i++) region_row(out, regions.region[i], i);
   fputs("</table>\n", out);
 }
@@ -775,10 +789,19 @@ void write_source(FILE* out, const MatchReport& r) {
                "</td></tr>\n",
           r.game.first, r.game.last, r.game.frames, r.game.play_on);
   fprintf(out, "<tr><td class=\"t\">own side</td><td class=\"t\">%s</td></tr>\n", SideWord(r.game.own_side));
-  fprintf(out, "<tr><td class=\"t\">final result message</td><td class=\"t\">%s</td></tr>\n",
-          r.game.result_message ? "yes" : "no");
+  fputs("<tr><td class=\"t\">final result message</td><td class=\"t\">", out);
+  if (r.game.result_message) {
+    fputs("<code>", out);
+    WriteHtmlText(out, r.game.result_text);
+    fputs("</code>", out);
+  } else {
+    fputs("none", out);
+  }
+  fputs("</td></tr>\n", out);
   fprintf(out, "<tr><td class=\"t\">kicks from</td><td class=\"t\">%s</td></tr>\n",
-          r.game.kicks_from_log ? "the log's counters" : "the coach's detection");
+          r.game.kicks_from_bits  ? "the players' kick bits in the log"
+          : r.game.kicks_from_log ? "the log's counters"
+                                  : "the coach's detection");
   fputs("<tr><td class=\"t\">message for the players</td><td class=\"t\"><code>", out);
   WriteHtmlText(out, r.message_for_players);
   fputs("</code></td></tr>\n</table>\n", out);

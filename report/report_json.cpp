@@ -211,10 +211,10 @@ void write_regions(Json& j, const ReportRegions& regions) {
     integer(j, "ball", r.ball);
     integer(j, "ball_left", r.last_near[TS_Left]);
     integer(j, "ball_right", r.last_near[TS_Right]);
-    integer(j, "passes_left", r.passes[TS_Left]);
-    integer(j, "passes_right", r.passes[TS_Right]);
-    integer(j, "losses_left", r.losses[TS_Left]);
-    integer(j, "losses_right", r.losses[TS_Right]);
+    integer(j, "handovers_left", r.handovers[TS_Left]);
+    integer(j, "handovers_right", r.handovers[TS_Right]);
+    integer(j, "turnovers_left", r.turnovers[TS_Left]);
+    integer(j, "turnovers_right", r.turnovers[TS_Right]);
     close(j, '}');
   }
   close(j, ']');
@@ -298,7 +298,7 @@ void write_events(Json& j, const ReportEvents& events) {
     integer(j, "time", e.time);
     text(j, "kind", MatchEventNameOf(e.kind).key);
     side(j, "side", e.side);
-    if (e.kind == ME_Goal) {
+    if (e.kind == ME_Goal || e.kind == ME_OwnGoal) {
       integer(j, "score_left", e.from);
       integer(j, "score_right", e.to);
     } else {
