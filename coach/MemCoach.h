@@ -7,6 +7,7 @@
 #include "coach/cards.h"
 #include "coach/repeats.h"
 #include "coach/serverrules.h"
+#include "coach/teamgraphic.h"
 #include "coach/typewatch.h"
 #include "coach/typeword.h"
 #include "codec/communic.h"
@@ -149,6 +150,10 @@ public:
   int count_play_off;
   // What the match report tells beyond the fields above.
   GameAnalysis analysis;
+  // The own team's logo and its sending; each side's logo as the server
+  // took it (for the report).
+  TeamGraphic graphic;
+  TeamLogos logos;
   // The players' types found by watching them (both teams).
   TypeWatch watch;
 

@@ -242,6 +242,8 @@ void ParameterSourcesLine(const ReportParameters& parameters, char* line, size_t
            estimated[0] && options[0] ? "; " : "", options[0] ? "from the options: " : "", options);
 }
 
+void BuildReportLogos(const CoachInfo& coach, TeamLogos* logos) { *logos = coach.logos; }
+
 void BuildMatchReport(const CoachInfo& coach, const ReportSource& source, MatchReport* report) {
   report->source = source;
   BuildReportGame(coach, &report->game);
@@ -254,6 +256,7 @@ void BuildMatchReport(const CoachInfo& coach, const ReportSource& source, MatchR
   BuildReportPlayModes(coach, &report->modes);
   BuildReportEvents(coach, &report->events);
   BuildReportParameters(coach, &report->parameters);
+  BuildReportLogos(coach, &report->logos);
   report->goal_width = coach.goal_width;
   report->ball_decay = coach.ball_decay;
   coach.ComposeCoachMessageComplete(report->message_for_players, sizeof report->message_for_players);

@@ -175,6 +175,7 @@ struct MatchReport {
   ReportPlayModes modes;
   ReportEvents events;
   ReportParameters parameters;
+  TeamLogos logos;    // each side's logo as the game showed it
   double goal_width;  // for the pictures
   double ball_decay;
   char message_for_players[REPORT_MESSAGE];
@@ -192,6 +193,7 @@ void BuildReportGoalkeeper(const CoachInfo& coach, ReportGoalkeeper* goalkeeper)
 void BuildReportPlayModes(const CoachInfo& coach, ReportPlayModes* modes);
 void BuildReportEvents(const CoachInfo& coach, ReportEvents* events);
 void BuildReportParameters(const CoachInfo& coach, ReportParameters* parameters);
+void BuildReportLogos(const CoachInfo& coach, TeamLogos* logos);
 
 // The colour of a side's team; the same for a team in every game.
 TeamColour TeamColourOf(const CoachInfo& coach, TeamSide side);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry/field.h"
+#include "report/logo.h"
 #include "report/report.h"
 
 namespace {
@@ -829,7 +830,10 @@ void WriteHtmlReport(FILE* out, const MatchReport& r) {
   fprintf(out, " %d : %d ", t[0].score, t[1].score);
   WriteHtmlText(out, t[1].shown);
   swatch(out, page.colour(1));
-  fputs("</h1>\n<p class=\"note\">", out);
+  fputs("</h1>\n", out);
+  const char* const names[2] = {t[0].shown, t[1].shown};
+  WriteTeamLogos(out, r.logos, names);
+  fputs("<p class=\"note\">", out);
   WriteHtmlText(out, r.source.format);
   if (r.source.path[0] != '\0') {
     fputs(": ", out);
