@@ -92,7 +92,7 @@ static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach, LastTeam* las
   int card = CardMark(*cursor, &flags);
   if (card != 0) coach->RecordCard(side, number, card == CARD_RED);
   if ((side == TS_Left || side == TS_Right) && number >= 1 && number < PLAYER_ARRAY)
-    coach->sight_marks[side][number] = (unsigned char)flags;
+    coach->watch.sight_marks[side][number] = (unsigned char)flags;
   return true;
 }
 
@@ -111,9 +111,9 @@ static bool ReadBall(char** cursor, CoachInfo* coach) {
 static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
   char* cursor = text;
   LastTeam last;
-  memset(coach->sight_marks, 0, sizeof coach->sight_marks);
-  coach->sight_collisions_known = FALSE;
-  coach->velocities_derived = FALSE;
+  memset(coach->watch.sight_marks, 0, sizeof coach->watch.sight_marks);
+  coach->watch.sight_collisions_known = FALSE;
+  coach->watch.velocities_derived = FALSE;
   if (*cursor == ')') return;
   for (;;) {
     get_word(&cursor);

@@ -16,6 +16,7 @@
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
 #include "helpers/udp_peer.h"
+#include "report/model.h"
 #include "report/report.h"
 #include "session/netif.h"
 #include "session/session.h"
@@ -131,8 +132,10 @@ TEST(FixtureReports, TheRealMatchLiveGivesTheKeptReport) {
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
   ASSERT_NE(out, nullptr);
-  ReportSource source = {"", "live session"};
-  WriteJsonReport(out, *Mem, source);
+  // Large: not on the stack.
+  static MatchReport report;
+  BuildMatchReport(*Mem, {"", "live session"}, &report);
+  WriteJsonReport(out, report);
   fclose(out);
   std::string now(text, size);
   free(text);
