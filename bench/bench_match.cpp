@@ -21,6 +21,8 @@
 
 #include "bench_common.h"
 #include "live_clients.h"
+#include "parse/parse.h"
+#include "session/Memory.h"
 #include "session/netif.h"
 #include "session/session.h"
 
@@ -79,6 +81,21 @@ void RunRealMatch(benchmark::State& state) {
 }
 
 void BM_RealMatchThroughDatagramStep(benchmark::State& state) { RunRealMatch(state); }
+BENCHMARK(BM_RealMatchThroughDatagramStep)->Unit(benchmark::kMillisecond);
+
+// The same with the live page on: every sight hands the page a snapshot,
+// and 16 clients read its event stream meanwhile.
+void BM_RealMatchThroughDatagramStepLivePage(benchmark::State& state) {
+  LivePageWithClients page(LIVE_CLIENTS);
+  if (!page.serving()) {
+    state.SkipWithError("the live page could not be served");
+    return;
+  }
+  RunRealMatch(state);
+  state.counters["events_read"] = (double)page.events();
+  state.counters["longest_event_bytes"] = (double)page.longest_event();
+}
+BENCHMARK(BM_RealMatchThroughDatagramStepLivePage)->Unit(benchmark::kMillisecond);
 
 // The live page's snapshot alone: after each sight of the game (the page
 // off, so that the step hands nothing over itself), one snapshot filled
@@ -129,20 +146,55 @@ void BM_LiveSnapshotPublish(benchmark::State& state) {
   DeleteLiveBoard(board);
 }
 BENCHMARK(BM_LiveSnapshotPublish)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealMatchThroughDatagramStep)->Unit(benchmark::kMillisecond);
 
-// The same with the live page on: every sight hands the page a snapshot,
-// and 16 clients read its event stream meanwhile.
-void BM_RealMatchThroughDatagramStepLivePage(benchmark::State& state) {
-  LivePageWithClients page(LIVE_CLIENTS);
-  if (!page.serving()) {
-    state.SkipWithError("the live page could not be served");
+// The same game, each sight's two halves timed apart: reading its text
+// into the world (Parse) and the coach's per-sight step
+// (CoachInfo::SetplaySightHandler, with the commands it sends). The other
+// messages go through the datagram step as above.
+void BM_RealMatchSightHandler(benchmark::State& state) {
+  const std::vector<std::string>& messages = Messages();
+  if (messages.empty()) {
+    state.SkipWithError("tests/fixtures/match.log missing");
     return;
   }
-  RunRealMatch(state);
-  state.counters["events_read"] = (double)page.events();
-  state.counters["longest_event_bytes"] = (double)page.longest_event();
+  static char buffer[RECV_BUFSIZE];
+  std::vector<double> parse_ns, handler_ns;
+  parse_ns.reserve(messages.size() * 64);
+  handler_ns.reserve(messages.size() * 64);
+  long long sights = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuietCoach();
+    if (sock.socket_fd >= 0) close_connection(&sock);
+    sock = init_connection("127.0.0.1", ServerPort());
+    state.ResumeTiming();
+    for (const std::string& message : messages) {
+      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+      memcpy(buffer, message.data(), length);
+      buffer[length] = '\0';
+      if (strncmp(buffer, "(see_global ", 12) != 0) {
+        handle_datagram(buffer);
+        continue;
+      }
+      // What handle_datagram does with a sight, in its two halves.
+      buffer[length] = '\n';
+      buffer[length + 1] = '\0';
+      auto start = std::chrono::steady_clock::now();
+      SenseType kind = Parse(buffer, Mem);
+      auto parsed = std::chrono::steady_clock::now();
+      if (kind != ST_Sight) continue;
+      Mem->SetplaySightHandler();
+      auto end = std::chrono::steady_clock::now();
+      sights++;
+      parse_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(parsed - start).count());
+      handler_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(end - parsed).count());
+    }
+  }
+  state.SetItemsProcessed(sights);
+  state.counters["parse_median_us"] = Percentile(parse_ns, 0.5) / 1000;
+  state.counters["handler_median_us"] = Percentile(handler_ns, 0.5) / 1000;
+  state.counters["handler_p99_us"] = Percentile(handler_ns, 0.99) / 1000;
 }
-BENCHMARK(BM_RealMatchThroughDatagramStepLivePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealMatchSightHandler)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,12 +59,11 @@ void PublishLiveSnapshot(LiveBoard* board, const CoachInfo& coach, bool final) {
 namespace {
 
 // One form of the report, written over the slot's last one.
-void Render(LiveReport* r, int kind, void (*write)(FILE*, const CoachInfo&, const ReportSource&),
-            const CoachInfo& coach, const ReportSource& source) {
+void Render(LiveReport* r, int kind, void (*write)(FILE*, const MatchReport&), const MatchReport& model) {
   FILE* f = r->file[kind];
   rewind(f);
   clearerr(f);
-  write(f, coach, source);
+  write(f, model);
   fflush(f);
   long length = ftell(f);
   bool whole = !ferror(f) && length >= 0 && (size_t)length + 1 < r->capacity[kind];
@@ -73,8 +72,9 @@ void Render(LiveReport* r, int kind, void (*write)(FILE*, const CoachInfo&, cons
 
 void Publish(LiveBoard* board, const CoachInfo& coach, const ReportSource& source, bool final, long long now) {
   LiveReport& r = board->reports.Back();
-  Render(&r, LR_Json, WriteJsonReport, coach, source);
-  Render(&r, LR_Html, WriteHtmlReport, coach, source);
+  BuildMatchReport(coach, source, &board->model);
+  Render(&r, LR_Json, WriteJsonReport, board->model);
+  Render(&r, LR_Html, WriteHtmlReport, board->model);
   r.final = final;
   r.cycle = coach.analysis.last_time;
   r.built_ms = now;

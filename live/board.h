@@ -32,6 +32,9 @@ struct LiveReport {
 struct LiveBoard {
   TripleBuffer<LiveSnapshot> snapshots;
   TripleBuffer<LiveReport> reports;
+  // The session's: the report's model, built before each report is
+  // written from it.
+  MatchReport model;
   // Set by the page's thread when a client asks for the report and the
   // newest is older than a second; cleared by the session when it builds.
   std::atomic<bool> report_wanted;

@@ -34,21 +34,19 @@ void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
   memcpy(s->name[TS_Left], coach.left_team_name, LIVE_TEAM_NAME);
   memcpy(s->name[TS_Right], coach.right_team_name, LIVE_TEAM_NAME);
   for (int side = 0; side < 2; side++) {
-    s->colour[side] = TeamColourText(TeamColour(coach, (TeamSide)side));
+    s->colour[side] = PaintOf(TeamColourOf(coach, (TeamSide)side)).strong;
     long long kicks = 0;
     for (int n = 1; n < ANALYSIS_PLAYERS; n++) kicks += a.kicks[side][n];
     s->kicks[side] = saturate_int((double)kicks);
-    coach.type_watch.Claims((TeamSide)side, s->type_found[side]);
+    coach.watch.inference.Claims((TeamSide)side, s->type_found[side]);
   }
   memcpy(s->score, a.score, sizeof s->score);
   memcpy(s->possession, a.possession, sizeof s->possession);
-  // The left team attacks the goal at positive x.
-  s->shots[TS_Left] = coach.shots_at_right_goal;
-  s->goals_from_shots[TS_Left] = coach.scored_at_right_goal;
-  s->shots[TS_Right] = coach.shots_at_left_goal;
-  s->goals_from_shots[TS_Right] = coach.scored_at_left_goal;
+  // A shot belongs to the kicker's team, as in the report.
+  memcpy(s->shots, a.team_shots, sizeof s->shots);
+  memcpy(s->goals_from_shots, a.team_goals_from_shots, sizeof s->goals_from_shots);
   memcpy(s->type, a.types, sizeof s->type);
-  memcpy(s->card, coach.cards, sizeof s->card);
+  memcpy(s->card, coach.cards.shown, sizeof s->card);
   memcpy(s->status_cycle, coach.status_cycle, sizeof s->status_cycle);
   memcpy(s->recovery, coach.recovery, sizeof s->recovery);
   memcpy(s->stamina, coach.stamina, sizeof s->stamina);

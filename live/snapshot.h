@@ -38,7 +38,7 @@ struct LiveSnapshot {
   int score[2];
   int possession[2];  // cycles of play_on on the ball
   int kicks[2];
-  int shots[2];  // at the goal the side attacks
+  int shots[2];  // by the kicker's team
   int goals_from_shots[2];
   // By side and uniform number (0 unused): the type as the server or the
   // log told it and the type found by watching, -1 unknown; the card.

@@ -44,12 +44,12 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   coach->analysis.possession[TS_Right] = 10;
   coach->analysis.kicks[TS_Left][4] = 3;
   coach->analysis.kicks[TS_Right][9] = 5;
-  coach->cards[TS_Left][4] = CARD_YELLOW;
+  coach->cards.shown[TS_Left][4] = CARD_YELLOW;
   coach->status_cycle[9] = 1200;
   coach->recovery[9] = 0.875f;
   coach->stamina[9] = coach->stamina_max / 2;
-  coach->shots_at_left_goal = 3;
-  coach->scored_at_left_goal = 1;
+  coach->analysis.team_shots[TS_Right] = 3;
+  coach->analysis.team_goals_from_shots[TS_Right] = 1;
   coach->says_taken = 28;
   coach->subs_left = 2;
 
