@@ -4,6 +4,7 @@
 
 #include "coach/analysis.h"
 #include "coach/commands.h"
+#include "coach/formation.h"
 #include "coach/repeats.h"
 #include "coach/typeinference.h"
 #include "codec/communic.h"
@@ -190,6 +191,9 @@ public:
   // An opponent's claimed type still to be said with (ot N T ...).
   char opponent_type_due[PLAYER_ARRAY];
 
+  // ---- how each team lines up, found by watching it (both teams) ----
+  FormationWatch formation;  // fixed storage: nothing allocated per sight
+
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
   // default constructors.
@@ -243,6 +247,8 @@ public:
   // claims said when a say is allowed; a refused (ot ...) said again.
   void SetupTypeWatch();
   void ObserveTypes();
+  // Every sight: the formation watch is fed both teams' places.
+  void ObserveFormation();
   void SayOpponentTypes();
   void OpponentTypesRefused(const char* command);
   // The server's word: a change of an own player's type was made (its

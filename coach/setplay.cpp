@@ -51,6 +51,7 @@ void CoachInfo::ObserveSight() {
   ReviseTeamWithBall();
   World_State_Update();
   ObserveTypes();
+  ObserveFormation();
   Calculate_Statistics();
   Analyze_Cycle();
 }
