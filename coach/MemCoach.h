@@ -162,8 +162,9 @@ public:
   // Cards by side (TS_Left, TS_Right) and uniform number: 0 none,
   // CARD_YELLOW, CARD_RED (sent off).
   char cards[2][PLAYER_ARRAY];
-  // The free-form say messages of the game are spent.
+  // The free-form say messages of the game are spent; those said so far.
   char says_spent;
+  int says_made;
   // Where the coach's commands go, and those sent and not yet answered.
   CommandChannel commands;
   // The server's refusals and errors already reported, and their counts.
@@ -193,6 +194,7 @@ public:
 
   // ---- how each team lines up, found by watching it (both teams) ----
   FormationWatch formation;  // fixed storage: nothing allocated per sight
+  FormationSaid formation_said;
 
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
@@ -247,8 +249,17 @@ public:
   // claims said when a say is allowed; a refused (ot ...) said again.
   void SetupTypeWatch();
   void ObserveTypes();
-  // Every sight: the formation watch is fed both teams' places.
+  // Every sight: the formation watch is fed both teams' places. The
+  // opponents' formation is said when a say is allowed, once it is known
+  // and again when it changes; a refused (of ...) is said again.
   void ObserveFormation();
+  void SayOpponentFormation();
+  void OpponentFormationRefused(const char* command);
+  // Whether a say of the kind may be made now: when the game's says run
+  // short, each kind keeps back the says that the kinds before it may
+  // still need.
+  enum SayKind { SK_TypeNotice, SK_OpponentTypes, SK_Formation, SK_WorldState };
+  bool SayAllowed(SayKind kind);
   void SayOpponentTypes();
   void OpponentTypesRefused(const char* command);
   // The server's word: a change of an own player's type was made (its

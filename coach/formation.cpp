@@ -30,6 +30,10 @@ const int kSetupMovers = 2;
 const float kSetupMove = 5.0f;
 const float kCentreZone = 10.0f;
 
+// Two lines (no attack) rather than three when the third would part from
+// its neighbour less clearly than this share of the two lines' gap.
+const float kThirdLine = 0.35f;
+
 bool field_number(int n) { return n >= kFirstField && n <= kLastField; }
 
 // The median of the places counted in one player's bins, read between the
@@ -287,16 +291,6 @@ void observe_team(TeamFormation& t, const FormationSight& s, int side) {
 
 }  // namespace
 
-const char* FormationLineName(int line) {
-  switch (line) {
-    case FL_Goalkeeper: return "goalkeeper";
-    case FL_Defence: return "defence";
-    case FL_Midfield: return "midfield";
-    case FL_Attack: return "attack";
-    default: return "none";
-  }
-}
-
 void FormationCounts::Add(const FormationCounts& other, int sign) {
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
     samples[n] += sign * other.samples[n];
@@ -325,7 +319,7 @@ bool FormationLinesOf(const float place[FORMATION_NUMBERS], const bool take[FORM
   // Each cut is the gap between two neighbours; the defence and the
   // midfield hold 2 to 6, the attack 0 to 6. Three lines are chosen by
   // their narrower gap, two (no attack) only when no third line parts
-  // half as clearly as their one gap.
+  // nearly as clearly as their one gap.
   int best_d = 0, best_m = 0;
   float best = -1e30f, best_wide = -1e30f;
   int two_d = 0;
@@ -353,7 +347,7 @@ bool FormationLinesOf(const float place[FORMATION_NUMBERS], const bool take[FORM
     }
   }
   if (best_d == 0 && two_d == 0) return false;
-  if (two_d != 0 && (best_d == 0 || best < 0.5f * two)) {
+  if (two_d != 0 && (best_d == 0 || best < kThirdLine * two)) {
     best_d = two_d;
     best_m = count - two_d;
     best = two;

@@ -19,6 +19,7 @@
 #ifndef COACH_FORMATION_H
 #define COACH_FORMATION_H
 
+#include "codec/teamside.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
@@ -31,16 +32,10 @@
 // Sights of play of a team before its lines are told.
 #define FORMATION_MIN_PLAY 200
 
-// A player's line; FL_None: not in the team's lines (never seen in play,
-// or sent off).
-enum FormationLine { FL_None, FL_Goalkeeper, FL_Defence, FL_Midfield, FL_Attack };
-// "goalkeeper", "defence", "midfield", "attack"; "none" for FL_None.
-const char* FormationLineName(int line);
-
 // One player in a period, in the team's own frame: metres, its own goal at
 // x = -52.5, attacking towards positive x.
 struct FormationPlayer {
-  int line;                  // FormationLine
+  int line;                  // FormationLine; FL_None: not in the lines (never seen in play, or sent off)
   float x, y;                // home position: where he stands on average in play
   float spread_x, spread_y;  // how far he ranges: the standard deviation of his place
 };
@@ -106,6 +101,16 @@ struct FormationSight {
 struct FormationWatch {
   TeamFormation team[2];
   void Observe(const FormationSight& sight);
+};
+
+// What the coach last told its players of the opponents' formation.
+#define FORMATION_SAYS_MAX 8   // (of ...) messages a game at the most
+#define FORMATION_SAYS_KEPT 2  // says that world states leave for a new shape
+struct FormationSaid {
+  int period;  // the opponents' period told (1 for the first), 0 for none
+  char lines[FORMATION_LINES];
+  int line[FORMATION_NUMBERS];
+  int says;  // (of ...) said in the game
 };
 
 // The lines of players whose places ahead of the centre are place[n] for
