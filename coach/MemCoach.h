@@ -253,6 +253,9 @@ public:
   // opponents' formation is said when a say is allowed, once it is known
   // and again when it changes; a refused (of ...) is said again.
   void ObserveFormation();
+  // What the watch is given of the newest sight; FALSE when it is of no
+  // use to it (a stoppage other than a kick-off).
+  bool FormationSightNow(FormationSight* out);
   void SayOpponentFormation();
   void OpponentFormationRefused(const char* command);
   // Whether a say of the kind may be made now: when the game's says run

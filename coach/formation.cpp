@@ -40,16 +40,11 @@ bool field_number(int n) { return n >= kFirstField && n <= kLastField; }
 // bin's edges as if the places in it were spread evenly.
 float median_place(const int* bins, int total) {
   if (total <= 0) return 0;
-  float half = 0.5f * (float)total;
-  int below = 0;
-  for (int b = 0; b < FORMATION_BINS; b++) {
-    if ((float)(below + bins[b]) >= half && bins[b] > 0) {
-      float share = (half - (float)below) / (float)bins[b];
-      return kPlaceLow + ((float)b + share) * kBinWidth;
-    }
-    below += bins[b];
-  }
-  return kPlaceLow + FORMATION_BINS * kBinWidth;
+  int below = 0, b = 0;
+  // The first bin that takes the count to half the total or beyond.
+  while (b < FORMATION_BINS - 1 && 2 * (below + bins[b]) < total) below += bins[b++];
+  float share = bins[b] > 0 ? (0.5f * (float)total - (float)below) / (float)bins[b] : 0.5f;
+  return kPlaceLow + ((float)b + share) * kBinWidth;
 }
 
 // Each field player's median place and whether he is in the lines: on
@@ -163,7 +158,7 @@ void note_kickoff(TeamFormation& t, const FormationSight& s, int side, float fli
   t.kickoff_pending = true;
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
     t.kickoff_present[n] = n >= 1 && s.present[side][n] && !s.sent_off[side][n];
-    t.kickoff[n] = s.pos[side][n] * flip;
+    t.kickoff[n] = t.kickoff_present[n] ? s.pos[side][n] * flip : Vector();
   }
 }
 
@@ -205,13 +200,13 @@ void on_field_of(const FormationSight& s, int side, bool on_field[FORMATION_NUMB
 void end_block(TeamFormation& t, const FormationSight& s, int side) {
   bool on_field[FORMATION_NUMBERS];
   on_field_of(s, side, on_field);
-  FormationCounts& oldest = t.recent[t.blocks % FORMATION_WINDOW];
-  if (t.blocks >= FORMATION_WINDOW) t.window.Add(oldest, -1);
+  FormationBlock& oldest = t.recent[t.blocks % FORMATION_WINDOW];
+  if (t.blocks >= FORMATION_WINDOW) t.window.Subtract(oldest);
   oldest = t.block;
-  t.window.Add(t.block, 1);
+  t.window.Add(t.block);
   t.blocks++;
-  t.period_counts.Add(t.block, 1);
-  t.period_play += FORMATION_BLOCK;
+  t.period_counts.Add(t.block);
+  t.period_play += FORMATION_EVERY * FORMATION_BLOCK;
   std::memset(&t.block, 0, sizeof t.block);
   t.block_play = 0;
 
@@ -220,19 +215,25 @@ void end_block(TeamFormation& t, const FormationSight& s, int side) {
     // The new period is found now; what the window saw is its start.
     open_period(t, s.cycle);
     t.period_counts = t.window;
-    t.period_play = FORMATION_WINDOW * FORMATION_BLOCK;
+    t.period_play = FORMATION_WINDOW * FORMATION_EVERY * FORMATION_BLOCK;
     t.misfits = 0;
   }
   FormationPeriod& p = t.periods[t.count - 1];
   describe(t.period_counts, on_field, t.period_play >= FORMATION_MIN_PLAY, &p);
 }
 
-void observe_team(TeamFormation& t, const FormationSight& s, int side) {
+void observe_team(TeamFormation& t, const FormationSight& s, int side, bool counted) {
   // The team's own frame: the right team's field turned round.
   float flip = side == 0 ? 1.0f : -1.0f;
   if (s.moment == FM_KickOff) note_kickoff(t, s, side, flip);
   if (s.moment != FM_Play) return;
   if (t.kickoff_pending) take_kickoff(t);
+  if (t.count == 0) open_period(t, s.cycle);
+  FormationPeriod& p = t.periods[t.count - 1];
+  p.to = s.cycle;
+  p.play++;
+  t.play++;
+  if (!counted) return;
   Vector ball = s.ball * flip;
   float x[FORMATION_NUMBERS], y[FORMATION_NUMBERS];
   int numbers[FORMATION_NUMBERS];
@@ -250,55 +251,76 @@ void observe_team(TeamFormation& t, const FormationSight& s, int side) {
     numbers[count++] = n;
   }
   if (count - 1 < kLeastPlayers) return;
+  // The chaser's place goes to the end, out of the loops below.
+  count--;
+  int last_number = numbers[count];
+  float last_x = x[count], last_y = y[count];
+  x[count] = x[chaser];
+  y[count] = y[chaser];
+  numbers[count] = numbers[chaser];
+  x[chaser] = last_x;
+  y[chaser] = last_y;
+  numbers[chaser] = last_number;
   float sum = 0, sum2 = 0;
   for (int i = 0; i < count; i++) {
-    if (i == chaser) continue;
     sum += x[i];
     sum2 += x[i] * x[i];
   }
-  float k = (float)(count - 1), centre = sum / k, var = sum2 / k - centre * centre;
+  float k = (float)count, centre = sum / k, var = sum2 / k - centre * centre;
   if (!(var >= kLeastSpread * kLeastSpread)) return;
-  float scale = 1.0f / std::sqrt(var);
-
-  if (t.count == 0) open_period(t, s.cycle);
-  FormationPeriod& p = t.periods[t.count - 1];
-  p.to = s.cycle;
-  p.play++;
-  t.play++;
-  FormationCounts& b = t.block;
-  for (int i = 0; i < count; i++) {
-    if (i == chaser) continue;
-    int n = numbers[i];
-    int bin = (int)((x[i] - centre) * scale * (1.0f / kBinWidth) - kPlaceLow / kBinWidth);
-    bin = bin < 0 ? 0 : (bin >= FORMATION_BINS ? FORMATION_BINS - 1 : bin);
-    b.place[n][bin]++;
-    b.samples[n]++;
-    b.sum_x[n] += x[i];
-    b.sum_y[n] += y[i];
-    b.sum_xx[n] += (double)x[i] * x[i];
-    b.sum_yy[n] += (double)y[i] * y[i];
-  }
+  // The bin of a place: (x - centre) / spread, from kPlaceLow, in bins.
+  float per_metre = 1.0f / (std::sqrt(var) * kBinWidth), start = -centre * per_metre - kPlaceLow / kBinWidth;
+  FormationBlock& b = t.block;
   if (s.present[side][kGoalkeeper] && !s.sent_off[side][kGoalkeeper]) {
+    // His place and spread, but no place among the lines.
     float gx = s.pos[side][kGoalkeeper].x * flip, gy = s.pos[side][kGoalkeeper].y * flip;
     b.samples[kGoalkeeper]++;
     b.sum_x[kGoalkeeper] += gx;
     b.sum_y[kGoalkeeper] += gy;
-    b.sum_xx[kGoalkeeper] += (double)gx * gx;
-    b.sum_yy[kGoalkeeper] += (double)gy * gy;
+    b.sum_xx[kGoalkeeper] += gx * gx;
+    b.sum_yy[kGoalkeeper] += gy * gy;
+  }
+  for (int i = 0; i < count; i++) {
+    int n = numbers[i];
+    // Held to the bins (a place that is no number to the first).
+    float bin = x[i] * per_metre + start;
+    bin = bin >= 0.0f ? bin : 0.0f;
+    bin = bin <= FORMATION_BINS - 1 ? bin : FORMATION_BINS - 1;
+    b.place[n][(int)bin]++;
+    b.samples[n]++;
+    b.sum_x[n] += x[i];
+    b.sum_y[n] += y[i];
+    b.sum_xx[n] += x[i] * x[i];
+    b.sum_yy[n] += y[i] * y[i];
   }
   if (++t.block_play >= FORMATION_BLOCK) end_block(t, s, side);
 }
 
 }  // namespace
 
-void FormationCounts::Add(const FormationCounts& other, int sign) {
+void FormationCounts::Add(const FormationBlock& block) {
+  int* __restrict to = &place[0][0];
+  const int* __restrict from = &block.place[0][0];
+  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] += from[i];
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
-    samples[n] += sign * other.samples[n];
-    for (int b = 0; b < FORMATION_BINS; b++) place[n][b] += sign * other.place[n][b];
-    sum_x[n] += sign * other.sum_x[n];
-    sum_y[n] += sign * other.sum_y[n];
-    sum_xx[n] += sign * other.sum_xx[n];
-    sum_yy[n] += sign * other.sum_yy[n];
+    samples[n] += block.samples[n];
+    sum_x[n] += block.sum_x[n];
+    sum_y[n] += block.sum_y[n];
+    sum_xx[n] += block.sum_xx[n];
+    sum_yy[n] += block.sum_yy[n];
+  }
+}
+
+void FormationCounts::Subtract(const FormationBlock& block) {
+  int* __restrict to = &place[0][0];
+  const int* __restrict from = &block.place[0][0];
+  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] -= from[i];
+  for (int n = 0; n < FORMATION_NUMBERS; n++) {
+    samples[n] -= block.samples[n];
+    sum_x[n] -= block.sum_x[n];
+    sum_y[n] -= block.sum_y[n];
+    sum_xx[n] -= block.sum_xx[n];
+    sum_yy[n] -= block.sum_yy[n];
   }
 }
 
@@ -367,5 +389,6 @@ bool FormationLinesOf(const float place[FORMATION_NUMBERS], const bool take[FORM
 
 void FormationWatch::Observe(const FormationSight& sight) {
   if (sight.moment == FM_Stopped) return;
-  for (int side = 0; side < 2; side++) observe_team(team[side], sight, side);
+  int turn = sight.moment == FM_Play ? play_sights++ % FORMATION_EVERY : -1;
+  for (int side = 0; side < 2; side++) observe_team(team[side], sight, side, side == turn);
 }

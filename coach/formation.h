@@ -7,7 +7,8 @@
 // gives each field player a place along the field relative to his team:
 // his distance ahead of the team's centre in units of the team's spread
 // along the field that sight, the team's nearest player to the ball left
-// out. The median of those places over the play sorts the players from
+// out (the two teams take turns, each counted every second sight:
+// neighbouring sights show nearly the same). The median of those places over the play sorts the players from
 // back to front; the lines are the groups that the widest gaps between
 // neighbours part (2 to 6 in the defence and the midfield, 0 to 6 in the
 // attack). Play is counted in blocks; the last few blocks, set against
@@ -26,8 +27,9 @@
 #define FORMATION_NUMBERS 12  // by uniform number, 1 to 11
 #define FORMATION_PERIODS 8   // periods of one team in a game; the last one goes on
 #define FORMATION_LINES 12    // "D-M-A" and its terminating zero
-#define FORMATION_BINS 60     // places ahead of the centre from -3 to 3, a tenth each
-#define FORMATION_BLOCK 40    // sights of play counted before the lines are worked out again
+#define FORMATION_BINS 40     // places ahead of the centre from -3 to 3, 0.15 each
+#define FORMATION_EVERY 2     // a team's places are counted every second sight of play: the teams take turns
+#define FORMATION_BLOCK 20    // places counted (40 sights of play) before the lines are worked out again
 #define FORMATION_WINDOW 4    // the latest blocks that may show a new shape
 // Sights of play of a team before its lines are told.
 #define FORMATION_MIN_PLAY 200
@@ -50,13 +52,23 @@ struct FormationPeriod {
   FormationPlayer players[FORMATION_NUMBERS];
 };
 
-// The running counts behind one team's periods.
-struct FormationCounts {
+// The counts of one block of play, sight by sight (sums of at most a
+// block's places: floats hold them).
+struct FormationBlock {
   int samples[FORMATION_NUMBERS];
   int place[FORMATION_NUMBERS][FORMATION_BINS];  // how often each place ahead of the centre
+  float sum_x[FORMATION_NUMBERS], sum_y[FORMATION_NUMBERS];
+  float sum_xx[FORMATION_NUMBERS], sum_yy[FORMATION_NUMBERS];
+};
+
+// The running counts behind one team's periods: whole blocks.
+struct FormationCounts {
+  int samples[FORMATION_NUMBERS];
+  int place[FORMATION_NUMBERS][FORMATION_BINS];
   double sum_x[FORMATION_NUMBERS], sum_y[FORMATION_NUMBERS];
   double sum_xx[FORMATION_NUMBERS], sum_yy[FORMATION_NUMBERS];
-  void Add(const FormationCounts& other, int sign);
+  void Add(const FormationBlock& block);
+  void Subtract(const FormationBlock& block);
 };
 
 struct TeamFormation {
@@ -66,10 +78,10 @@ struct TeamFormation {
   // The counts of the current period, of the block being filled and of
   // the latest whole blocks (a ring) with their sum.
   FormationCounts period_counts;
-  FormationCounts block;
-  FormationCounts recent[FORMATION_WINDOW];
+  FormationBlock block;
+  FormationBlock recent[FORMATION_WINDOW];
   FormationCounts window;
-  int period_play;  // sights of play in period_counts
+  int period_play;  // sights of play that period_counts stands for
   int block_play;
   int blocks;      // whole blocks so far (the ring's position)
   int misfits;     // latest blocks in a row whose window does not fit the period's lines
@@ -95,11 +107,12 @@ struct FormationSight {
   Vector ball;
   bool present[2][FORMATION_NUMBERS];   // by side and number: in the sight
   bool sent_off[2][FORMATION_NUMBERS];  // shown a red card
-  Vector pos[2][FORMATION_NUMBERS];
+  Vector pos[2][FORMATION_NUMBERS];     // of every slot: (0, 0) for one not present
 };
 
 struct FormationWatch {
   TeamFormation team[2];
+  int play_sights;  // sights of play so far: whose turn it is
   void Observe(const FormationSight& sight);
 };
 

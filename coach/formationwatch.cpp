@@ -7,24 +7,39 @@
 
 void CoachInfo::ObserveFormation() {
   FormationSight s;
+  if (FormationSightNow(&s)) formation.Observe(s);
+}
+
+bool CoachInfo::FormationSightNow(FormationSight* out) {
+  FormationSight& s = *out;
   s.cycle = GetTime();
   PlayMode mode = GetPlayMode();
   s.moment = mode == PM_Play_On ? FM_Play
              : mode == PM_Kick_Off_Left || mode == PM_Kick_Off_Right ? FM_KickOff : FM_Stopped;
-  if (s.moment == FM_Stopped) return;
+  // Other stoppages tell the watch nothing.
+  if (s.moment == FM_Stopped) return false;
   const BallInfo* ball = GetBall();
-  if (ball == nullptr) return;
+  if (ball == nullptr) return false;
   s.ball = ball->pos;
+  int per_side = CycleInfo::players_per_side;
   int last = team_size < FORMATION_NUMBERS - 1 ? team_size : FORMATION_NUMBERS - 1;
-  if (last > CycleInfo::players_per_side) last = CycleInfo::players_per_side;
-  for (int side = 0; side < 2; side++)
-    for (int n = 0; n < FORMATION_NUMBERS; n++) {
-      const PlayerInfo* p = n >= 1 && n <= last ? GetPlayer((TeamSide)side, n) : nullptr;
-      s.present[side][n] = p != nullptr;
-      s.sent_off[side][n] = cards[side][n] == CARD_RED;
-      s.pos[side][n] = p != nullptr ? p->pos : Vector();
+  if (last > per_side) last = per_side;
+  memset(s.present, 0, sizeof s.present);
+  memset(s.sent_off, 0, sizeof s.sent_off);
+  memset(s.pos, 0, sizeof s.pos);
+  if (current_cycle == nullptr) return true;
+  for (int side = 0; side < 2; side++) {
+    // The cycle's slots in place: side by side, then by number.
+    const PlayerInfo* slot = current_cycle->players + side * per_side;
+    bool* present = s.present[side];
+    Vector* pos = s.pos[side];
+    for (int n = 1; n <= last; n++) {
+      present[n] = slot[n - 1].side != TS_None;
+      pos[n] = slot[n - 1].pos;
     }
-  formation.Observe(s);
+    for (int n = 1; n < FORMATION_NUMBERS; n++) s.sent_off[side][n] = cards[side][n] == CARD_RED;
+  }
+  return true;
 }
 
 void CoachInfo::SayOpponentFormation() {
