@@ -21,7 +21,7 @@ const int kLeastPlayers = 6;
 // once the period has this much play, so that its lines are settled.
 const float kNewShapeGap = 0.8f;
 const float kClearer = 0.8f;
-const int kMisfitBlocks = 2;
+const int kMisfitBlocks = 3;
 const int kSettled = 400;
 // A kick-off's line-up differs from the one before when so many field
 // players stand so far (metres) from where they stood, leaving out those
@@ -214,6 +214,8 @@ void end_block(TeamFormation& t, const FormationSight& s, int side) {
   if (t.misfits >= kMisfitBlocks && t.count < FORMATION_PERIODS) {
     // The new period is found now; what the window saw is its start.
     open_period(t, s.cycle);
+    // The line-up of the kick-off before belongs to the old shape.
+    t.has_setup = false;
     t.period_counts = t.window;
     t.period_play = FORMATION_WINDOW * FORMATION_EVERY * FORMATION_BLOCK;
     t.misfits = 0;

@@ -30,7 +30,7 @@
 #define FORMATION_BINS 40     // places ahead of the centre from -3 to 3, 0.15 each
 #define FORMATION_EVERY 2     // a team's places are counted every second sight of play: the teams take turns
 #define FORMATION_BLOCK 20    // places counted (40 sights of play) before the lines are worked out again
-#define FORMATION_WINDOW 4    // the latest blocks that may show a new shape
+#define FORMATION_WINDOW 8    // the latest blocks (320 sights of play) that may show a new shape
 // Sights of play of a team before its lines are told.
 #define FORMATION_MIN_PLAY 200
 

@@ -5,6 +5,7 @@
 //
 //   formation_measure [--half N] [--truth S:D-M-A]... [--switch S:C:D-M-A]... LOG...
 //   formation_measure [...] --sights FILE   a coach's saved messages
+//   --trace: each change of a team's period or lines as it happens
 //
 // S is l or r, C a cycle; a shape D-M-A numbers its players as the
 // stand-in does (goalkeeper 1, the defence from 2, then the midfield, then
@@ -72,6 +73,9 @@ struct Seen {
 };
 
 struct Run {
+  bool trace = false;
+  char traced[2][FORMATION_LINES] = {};
+  int traced_count[2] = {0, 0};
   Memory* coach = nullptr;
   LogSink inner;
   Truth truth[2];
@@ -91,6 +95,14 @@ void look(Run& r) {
     const TeamFormation& t = r.coach->formation.team[s];
     Seen& seen = r.seen[s];
     const Truth& truth = r.truth[s];
+    const FormationPeriod* now_period = t.Current();
+    if (r.trace && now_period != nullptr &&
+        (t.count != r.traced_count[s] || std::strcmp(now_period->lines, r.traced[s]) != 0)) {
+      std::printf("  at %d %c: period %d, %s\n", now, s == 0 ? 'l' : 'r', t.count,
+                  now_period->lines[0] ? now_period->lines : "not enough play yet");
+      r.traced_count[s] = t.count;
+      std::snprintf(r.traced[s], sizeof r.traced[s], "%s", now_period->lines);
+    }
     if (truth.switch_at > 0 && seen.play_at_switch < 0 && now >= truth.switch_at) seen.play_at_switch = t.play;
     while (r.periods_seen[s] < t.count) seen.play_at_period[r.periods_seen[s]++] = t.play;
     for (int h = 0; h < 2; h++) {
@@ -267,11 +279,13 @@ int main(int argc, char** argv) {
       if (!parse_truth(argv[++a], false, setup)) return std::fprintf(stderr, "bad --truth %s\n", argv[a]), 2;
     } else if (std::strcmp(argv[a], "--switch") == 0 && has_value) {
       if (!parse_truth(argv[++a], true, setup)) return std::fprintf(stderr, "bad --switch %s\n", argv[a]), 2;
+    } else if (std::strcmp(argv[a], "--trace") == 0) {
+      setup.trace = true;
     } else if (std::strcmp(argv[a], "--sights") == 0 && has_value) {
       games.push_back({argv[++a], true});
     } else if (argv[a][0] == '-') {
       std::fprintf(stderr, "usage: formation_measure [--half N] [--truth S:D-M-A]... [--switch S:C:D-M-A]... "
-                           "[--sights FILE] LOG...\n");
+                           "[--trace] [--sights FILE] LOG...\n");
       return 2;
     } else {
       games.push_back({argv[a], false});
