@@ -20,7 +20,7 @@
 #ifndef COACH_FORMATION_H
 #define COACH_FORMATION_H
 
-#include "codec/teamside.h"
+#include "codec/formationline.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 

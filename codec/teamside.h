@@ -14,6 +14,8 @@
 
 #include <cstddef>
 
+#include "codec/formationline.h"
+
 // ---- what a player says ----
 
 // A status report in levels: stamina in sixteenths of stamina_max (0 to
@@ -55,17 +57,6 @@ struct WorldState {
   int count;  // players told: the own team first, by number, then the opponents
   WorldStatePlayer players[WORLD_STATE_PLAYERS];
 };
-
-// The lines of a team's formation, and a player's among them.
-enum FormationLine {
-  FL_None,        // not in the lines: not seen in play, or sent off
-  FL_Goalkeeper,
-  FL_Defence,
-  FL_Midfield,
-  FL_Attack
-};
-// "goalkeeper", "defence", "midfield", "attack"; "none" for anything else.
-const char* FormationLineName(int line);
 
 enum CoachSaid {
   CS_None,         // not a message of the hearer's coach

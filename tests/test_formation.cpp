@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coach/formation.h"
+#include "codec/teamside.h"
 #include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
