@@ -91,10 +91,15 @@ void describe(const FormationCounts& c, const bool on_field[FORMATION_NUMBERS], 
   bool take[FORMATION_NUMBERS];
   places_of(c, on_field, place, take);
   int line[FORMATION_NUMBERS];
+  char lines[FORMATION_LINES];
   float gap;
-  if (!enough || !FormationLinesOf(place, take, line, p->lines, &gap)) {
-    p->lines[0] = '\0';
+  if (!enough || !FormationLinesOf(place, take, line, lines, &gap)) {
+    lines[0] = '\0';
     for (int n = 0; n < FORMATION_NUMBERS; n++) line[n] = FL_None;
+  }
+  if (std::strcmp(lines, p->lines) != 0) {
+    std::memcpy(p->lines, lines, sizeof p->lines);
+    p->lines_play = p->play;
   }
   for (int n = 1; n < FORMATION_NUMBERS; n++) {
     FormationPlayer& f = p->players[n];

@@ -49,6 +49,7 @@ struct FormationPeriod {
   // "4-4-2" (D-M-A, the goalkeeper left out); empty while there has been
   // too little play to tell ("not enough play yet").
   char lines[FORMATION_LINES];
+  int lines_play;  // its sights of play when the lines last changed
   FormationPlayer players[FORMATION_NUMBERS];
 };
 
@@ -119,6 +120,9 @@ struct FormationWatch {
 // What the coach last told its players of the opponents' formation.
 #define FORMATION_SAYS_MAX 8   // (of ...) messages a game at the most
 #define FORMATION_SAYS_KEPT 2  // says that world states leave for a new shape
+// Sights of play that a period's new lines must hold before they are told
+// again (a new period and a player sent off are told at once).
+#define FORMATION_STEADY 200
 struct FormationSaid {
   int period;  // the opponents' period told (1 for the first), 0 for none
   char lines[FORMATION_LINES];

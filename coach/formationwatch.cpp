@@ -42,6 +42,14 @@ bool CoachInfo::FormationSightNow(FormationSight* out) {
   return true;
 }
 
+// The field players in lines "D-M-A".
+static int LinesPlayers(const char* lines) {
+  int sum = 0;
+  for (const char* c = lines; *c != '\0'; c++)
+    if (*c >= '0' && *c <= '9') sum += *c - '0';
+  return sum;
+}
+
 void CoachInfo::SayOpponentFormation() {
   if (their_side != TS_Left && their_side != TS_Right) return;
   const TeamFormation& t = formation.team[their_side];
@@ -58,8 +66,13 @@ void CoachInfo::SayOpponentFormation() {
     y[n] = -p->players[n].y;
     same = same && said.line[n] == line[n];
   }
-  // Told once a period, again when its lines change.
-  if (same || said.says >= FORMATION_SAYS_MAX || !SayAllowed(SK_Formation)) return;
+  // Told once a period; again when its lines change, once they have held
+  // (they may waver while the play is young), or at once when it has lost a
+  // player.
+  if (same || said.says >= FORMATION_SAYS_MAX) return;
+  bool steady = p->play - p->lines_play >= FORMATION_STEADY;
+  if (said.period == t.count && !steady && LinesPlayers(said.lines) == LinesPlayers(p->lines)) return;
+  if (!SayAllowed(SK_Formation)) return;
   char text[64];
   if (EncodeFormationText(p->lines, line, x, y, text, sizeof text) < 0 || Say(this, text) != 0) return;
   said.period = t.count;

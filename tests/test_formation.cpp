@@ -297,6 +297,14 @@ TEST_F(FormationSaid, AtTheFirstStoppageOnceKnownAndNotAgain) {
   EXPECT_EQ(m.formation.line[11], FL_Attack);
   EXPECT_TRUE(Feed(g, PM_Kick_In_Left).empty());
   EXPECT_EQ(Mem->formation_said.says, 1);
+  // A striker of theirs is sent off: told at once, with one attacker.
+  Mem->RecordCard(TS_Right, 11, true);
+  g.sent_off[1][11] = true;
+  for (int k = 0; k < 100; k++) EXPECT_TRUE(Feed(g, PM_Play_On).empty());
+  said = Feed(g, PM_Kick_In_Left);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("(of 3-5-1 "), std::string::npos) << said[0];
+  EXPECT_EQ(Mem->formation_said.says, 2);
 }
 
 // When the game's says run short, each kind keeps back what the kinds
@@ -338,7 +346,10 @@ Memory* Replay(const std::string& path) {
   static LogInput input;
   EXPECT_TRUE(OpenLogInput(&input, path.c_str())) << path;
   LogFormat format = DetectLogFormat(input.data, FillLog(&input, 16));
+  // The replay's own lines (the parameters it took) are not this test's.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(ReadLogRecords(&input, format, ReplaySink(m)), ES_Ok) << path;
+  testing::internal::GetCapturedStderr();
   CloseLogInput(&input);
   return m;
 }
