@@ -37,7 +37,7 @@ bool CoachInfo::FormationSightNow(FormationSight* out) {
       present[n] = slot[n - 1].side != TS_None;
       pos[n] = slot[n - 1].pos;
     }
-    for (int n = 1; n < FORMATION_NUMBERS; n++) s.sent_off[side][n] = cards[side][n] == CARD_RED;
+    for (int n = 1; n < FORMATION_NUMBERS; n++) s.sent_off[side][n] = cards.shown[side][n] == CARD_RED;
   }
   return true;
 }

@@ -53,6 +53,7 @@ void CoachInfo::ThinkHandler() {
 
 void CoachInfo::ObserveSight() {
   if (my_side == TS_None) detect_side(this);
+  if (!analyze_log && version >= 13) NoteMarkedKicks();
   ReviseTeamWithBall();
   World_State_Update();
   ObserveTypes();
@@ -63,7 +64,7 @@ void CoachInfo::ObserveSight() {
 
 void CoachInfo::ActOnSight() {
   PlayMode mode = GetPlayMode();
-  if (num_player_types == player_type_count && !types_assigned) AssignPlayerTypes();
+  if (num_player_types == rules.player_type_count && !types_assigned) AssignPlayerTypes();
   // A coach that joined a game under way says nothing and changes nothing
   // until it knows the play mode.
   if (!mode_known) return;
@@ -88,7 +89,7 @@ void CoachInfo::ActOnSight() {
       char text[200];
       // The payload is cut at a group boundary so that the wrapped text fits.
       char payload[sizeof text - (sizeof " (ws )" - 1)];
-      EncodeWorldState(*this, my_side, cards, payload, sizeof payload);
+      EncodeWorldState(*this, my_side, cards.shown, payload, sizeof payload);
       snprintf(text, sizeof text, " (ws %s)", payload);
       Say(this, text);
       count_play_off = 1;
@@ -104,10 +105,10 @@ bool CoachInfo::SayAllowed(SayKind kind) {
   // Every substitution to come needs its notice, and so does each one due.
   if (kind > SK_TypeNotice) {
     kept += subs_left;
-    for (int n = 1; n < PLAYER_ARRAY; n++) kept += notice_due[n] ? 1 : 0;
+    for (int n = 1; n < PLAYER_ARRAY; n++) kept += type_word.notice_due[n] ? 1 : 0;
   }
   // The opponents' substitutes are told again once found.
-  if (kind > SK_OpponentTypes) kept += subs_max;
+  if (kind > SK_OpponentTypes) kept += rules.subs_max;
   // A new shape of theirs.
   if (kind > SK_Formation) kept += FORMATION_SAYS_KEPT;
   return say_coach_cnt_max - says_made > kept;
@@ -155,10 +156,10 @@ void CoachInfo::StatusHeard(const HeardStatus& status) {
 
 bool CoachInfo::ReportIsStale(const HeardStatus& status) {
   int number = status.number;
-  if (changed_at[number] < 0) return false;
+  if (type_word.changed_at[number] < 0) return false;
   // Cycles since the change, by the clock or by the sights (the clock
   // stands in some stoppages while the server steps on).
-  long long cycles = std::max((long long)GetTime() - changed_at[number], (long long)cycles_begun - changed_sight[number]);
+  long long cycles = std::max((long long)GetTime() - type_word.changed_at[number], (long long)cycles_begun - type_word.changed_sight[number]);
   if (cycles < 0) cycles = 0;
   // The new player's recovery starts at 1 and falls at most recover_dec a
   // cycle: a report below that was written about the player who left.

@@ -12,12 +12,15 @@
 #ifndef COACH_TYPEINFERENCE_H
 #define COACH_TYPEINFERENCE_H
 
+#include <cmath>
 #include <cstdint>
 
+#include "core/params.h"
+#include "geometry/field.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
-const int TI_MAX_TYPES = 18;
+const int TI_MAX_TYPES = NUM_PLAYER_TYPES;
 const int TI_TEAM = 11;
 
 // One player type, as the server's (player_type ...) gives it.
@@ -34,11 +37,7 @@ struct TiType {
   double kick_rand = 0.1;
 };
 
-// A type from its first eleven values in the order of protocol 7's
-// (player_type ID ...) and of the named form: player_speed_max,
-// stamina_inc_max, player_decay, inertia_moment, dash_power_rate,
-// player_size, kickable_margin, kick_rand, extra_stamina, effort_max,
-// effort_min.
+// A type from its eleven values, by PlayerTypeValue (core/params.h).
 TiType TiTypeFromValues(const float* v);
 
 // The server parameters that the physics reads (today's defaults).
@@ -58,7 +57,7 @@ struct TiServer {
   double wind_force = 0;
   double wind_rand = 0;
   double tackle_dist = 2.0;
-  double goal_width = 14.02;
+  double goal_width = FIELD_GOAL_WIDTH;
   int pt_max = 1;
   // Also to be set when the server gives no types at the first kick-off
   // (nr_normal_halfs and nr_extra_halfs both 0): then many may keep type 0.
@@ -154,16 +153,19 @@ private:
   void OpenSlot(Slot* s);
   uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask, bool* informative,
                      int* kinds) const;
+  bool StepFits(int side, const TiPlayer& a, const TiPlayer& b, int t) const;
   bool DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy, double edx,
                    double edy) const;
   void MarkPossibleCollisions(const TiFrame& f, bool near[2][TI_TEAM]) const;
+  bool MayHaveCollided(const TiFrame& f, int side, int i) const;
   bool NearPostOrEdge(const Vector& p) const;
   void KickEvidence(const TiFrame& prev, const TiFrame& cur);
   void Exclude(int side, int i, uint32_t fit, int kinds, bool strong, int cycle);
   bool Unique(int side, int cycle);
   void Settle(int side, int i, int cycle);
-  double PosErr(double v) const { return prec_.pos_abs + prec_.pos_rel * (v < 0 ? -v : v); }
-  double VelErr(double v) const { return prec_.vel_abs + prec_.vel_rel * (v < 0 ? -v : v); }
+  // fabs, not a comparison: a branch on the sign would be mispredicted.
+  double PosErr(double v) const { return prec_.pos_abs + prec_.pos_rel * std::fabs(v); }
+  double VelErr(double v) const { return prec_.vel_abs + prec_.vel_rel * std::fabs(v); }
 
   TiServer server_;
   TiType types_[TI_MAX_TYPES];

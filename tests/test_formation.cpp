@@ -252,7 +252,7 @@ protected:
     Mem->mode_known = TRUE;
     Mem->kicked_off = TRUE;
     Mem->types_assigned = TRUE;
-    Mem->subs_max = Mem->subs_left = 3;
+    Mem->rules.subs_max = Mem->subs_left = 3;
   }
   // One sight of the game into the coach; the (of ...) it says.
   std::vector<std::string> Feed(Game& g, PlayMode mode) {
@@ -313,7 +313,7 @@ TEST_F(FormationSaid, AtTheFirstStoppageOnceKnownAndNotAgain) {
 TEST_F(FormationSaid, SaysRunningShortGoToTheFirstKinds) {
   Mem->say_coach_cnt_max = 128;
   Mem->subs_left = 2;
-  Mem->subs_max = 3;
+  Mem->rules.subs_max = 3;
   // Kept back: 2 (substitutions to come) for the opponents' types, 5 for
   // the formation, 7 for world states.
   const struct {

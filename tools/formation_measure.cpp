@@ -119,14 +119,14 @@ void look(Run& r) {
       int sizes[3] = {0, 0, 0};
       for (int n = 2; n < FORMATION_NUMBERS; n++) {
         int l = shape_line(shape, n);
-        if (l >= FL_Defence && r.coach->cards[s][n] != CARD_RED) sizes[l - FL_Defence]++;
+        if (l >= FL_Defence && r.coach->cards.shown[s][n] != CARD_RED) sizes[l - FL_Defence]++;
       }
       char want[FORMATION_LINES];
       std::snprintf(want, sizeof want, "%d-%d-%d", sizes[0], sizes[1], sizes[2]);
       bool right = p != nullptr && std::strcmp(p->lines, want) == 0;
       bool players = p != nullptr;
       for (int n = 1; n < FORMATION_NUMBERS && players; n++)
-        players = p->players[n].line == (r.coach->cards[s][n] == CARD_RED ? FL_None : shape_line(shape, n));
+        players = p->players[n].line == (r.coach->cards.shown[s][n] == CARD_RED ? FL_None : shape_line(shape, n));
       seen.checked[h] = right ? 1 : 0;
       seen.players_right[h] = right && players;
     }
