@@ -38,7 +38,8 @@ bool field_number(int n) { return n >= kFirstField && n <= kLastField; }
 
 // The median of the places counted in one player's bins, read between the
 // bin's edges as if the places in it were spread evenly.
-float median_place(const int* bins, int total) {
+template <typename Count>
+float median_place(const Count* bins, int total) {
   if (total <= 0) return 0;
   int below = 0, b = 0;
   // The first bin that takes the count to half the total or beyond.
@@ -49,11 +50,12 @@ float median_place(const int* bins, int total) {
 
 // Each field player's median place and whether he is in the lines: on
 // the field, and seen in play in these counts.
-void places_of(const FormationCounts& c, const bool on_field[FORMATION_NUMBERS], float place[FORMATION_NUMBERS],
+template <typename Counts>
+void places_of(const Counts& c, const bool on_field[FORMATION_NUMBERS], float place[FORMATION_NUMBERS],
                bool take[FORMATION_NUMBERS]) {
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
     take[n] = field_number(n) && on_field[n] && c.samples[n] > 0;
-    place[n] = take[n] ? median_place(c.place[n], c.samples[n]) : 0.0f;
+    place[n] = take[n] ? median_place(c.place[n], (int)c.samples[n]) : 0.0f;
   }
 }
 
@@ -221,7 +223,8 @@ void end_block(TeamFormation& t, const FormationSight& s, int side) {
     open_period(t, s.cycle);
     // The line-up of the kick-off before belongs to the old shape.
     t.has_setup = false;
-    t.period_counts = t.window;
+    std::memset(&t.period_counts, 0, sizeof t.period_counts);
+    t.period_counts.Add(t.window);
     t.period_play = FORMATION_WINDOW * FORMATION_EVERY * FORMATION_BLOCK;
     t.misfits = 0;
   }
@@ -306,11 +309,10 @@ void observe_team(TeamFormation& t, const FormationSight& s, int side, bool coun
 }  // namespace
 
 void FormationCounts::Add(const FormationBlock& block) {
-  int* __restrict to = &place[0][0];
-  const int* __restrict from = &block.place[0][0];
-  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] += from[i];
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
+    if (samples[n] >= FORMATION_PERIOD_SAMPLES) continue;
     samples[n] += block.samples[n];
+    for (int b = 0; b < FORMATION_BINS; b++) place[n][b] = (unsigned short)(place[n][b] + block.place[n][b]);
     sum_x[n] += block.sum_x[n];
     sum_y[n] += block.sum_y[n];
     sum_xx[n] += block.sum_xx[n];
@@ -318,12 +320,25 @@ void FormationCounts::Add(const FormationBlock& block) {
   }
 }
 
-void FormationCounts::Subtract(const FormationBlock& block) {
-  int* __restrict to = &place[0][0];
-  const int* __restrict from = &block.place[0][0];
-  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] -= from[i];
+void FormationBlock::Add(const FormationBlock& block) {
+  unsigned char* __restrict to = &place[0][0];
+  const unsigned char* __restrict from = &block.place[0][0];
+  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] = (unsigned char)(to[i] + from[i]);
   for (int n = 0; n < FORMATION_NUMBERS; n++) {
-    samples[n] -= block.samples[n];
+    samples[n] = (unsigned char)(samples[n] + block.samples[n]);
+    sum_x[n] += block.sum_x[n];
+    sum_y[n] += block.sum_y[n];
+    sum_xx[n] += block.sum_xx[n];
+    sum_yy[n] += block.sum_yy[n];
+  }
+}
+
+void FormationBlock::Subtract(const FormationBlock& block) {
+  unsigned char* __restrict to = &place[0][0];
+  const unsigned char* __restrict from = &block.place[0][0];
+  for (int i = 0; i < FORMATION_NUMBERS * FORMATION_BINS; i++) to[i] = (unsigned char)(to[i] - from[i]);
+  for (int n = 0; n < FORMATION_NUMBERS; n++) {
+    samples[n] = (unsigned char)(samples[n] - block.samples[n]);
     sum_x[n] -= block.sum_x[n];
     sum_y[n] -= block.sum_y[n];
     sum_xx[n] -= block.sum_xx[n];

@@ -53,23 +53,28 @@ struct FormationPeriod {
   FormationPlayer players[FORMATION_NUMBERS];
 };
 
-// The counts of one block of play, sight by sight (sums of at most a
-// block's places: floats hold them).
+// The counts of one block of play, sight by sight, and of the latest
+// blocks together (the window): small counts, so that a block's end
+// touches little memory.
 struct FormationBlock {
-  int samples[FORMATION_NUMBERS];
-  int place[FORMATION_NUMBERS][FORMATION_BINS];  // how often each place ahead of the centre
+  unsigned char samples[FORMATION_NUMBERS];
+  unsigned char place[FORMATION_NUMBERS][FORMATION_BINS];  // how often each place ahead of the centre
   float sum_x[FORMATION_NUMBERS], sum_y[FORMATION_NUMBERS];
   float sum_xx[FORMATION_NUMBERS], sum_yy[FORMATION_NUMBERS];
+  void Add(const FormationBlock& block);
+  void Subtract(const FormationBlock& block);
 };
+static_assert(FORMATION_BLOCK * FORMATION_WINDOW < 256, "a window's counts fit their bytes");
 
-// The running counts behind one team's periods: whole blocks.
+// The running counts behind one team's period: whole blocks, up to
+// FORMATION_PERIOD_SAMPLES places a player (later ones are not needed).
+#define FORMATION_PERIOD_SAMPLES 60000
 struct FormationCounts {
   int samples[FORMATION_NUMBERS];
-  int place[FORMATION_NUMBERS][FORMATION_BINS];
+  unsigned short place[FORMATION_NUMBERS][FORMATION_BINS];
   double sum_x[FORMATION_NUMBERS], sum_y[FORMATION_NUMBERS];
   double sum_xx[FORMATION_NUMBERS], sum_yy[FORMATION_NUMBERS];
   void Add(const FormationBlock& block);
-  void Subtract(const FormationBlock& block);
 };
 
 struct TeamFormation {
@@ -81,7 +86,7 @@ struct TeamFormation {
   FormationCounts period_counts;
   FormationBlock block;
   FormationBlock recent[FORMATION_WINDOW];
-  FormationCounts window;
+  FormationBlock window;
   int period_play;  // sights of play that period_counts stands for
   int block_play;
   int blocks;      // whole blocks so far (the ring's position)
