@@ -62,7 +62,6 @@ Bool CoachInfo::Initialize() {
   // Today's server, until it tells its own values.
   rules.subs_max = 3;
   subs_left = rules.subs_max;
-  says_taken = 0;
   rules.pt_max = 1;
   rules.player_type_count = NUM_PLAYER_TYPES;
   rules.nr_normal_halfs = 2;

@@ -53,7 +53,7 @@ void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
   s->stamina_max = coach.stamina_max;
   s->events = a.num_events;
   s->subs_left = coach.subs_left;
-  int says = coach.say_coach_cnt_max - coach.says_taken;
+  int says = coach.say_coach_cnt_max - coach.says_made;
   s->says_left = coach.says_spent || says < 0 ? 0 : says;
 }
 

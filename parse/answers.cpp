@@ -101,8 +101,7 @@ bool Parse_Answer(char* message, CoachInfo* coach) {
   SentCommand command;
   if (strcmp(answer, "ok") == 0) {
     CommandKind kind = KindOfOk(word);
-    bool known = kind != CK_Other && coach->commands.sent.Take(KindSet(kind), &command);
-    if (known && kind == CK_Say && strncmp(command.text, "(say (freeform ", 15) == 0) coach->says_taken++;
+    if (kind != CK_Other) coach->commands.sent.Take(KindSet(kind), &command);
     // A confirmed change, or a tile taken, holds whether or not its
     // command is still known: the answer names it.
     if (kind == CK_Change || kind == CK_Graphic) {

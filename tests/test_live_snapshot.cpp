@@ -50,7 +50,7 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   coach->stamina[9] = coach->stamina_max / 2;
   coach->analysis.team_shots[TS_Right] = 3;
   coach->analysis.team_goals_from_shots[TS_Right] = 1;
-  coach->says_taken = 28;
+  coach->says_made = 28;
   coach->subs_left = 2;
 
   LiveSnapshot s = {};
