@@ -53,6 +53,11 @@ struct LiveSnapshot {
   float stamina_max;
   int events;  // goals, cards and substitutions so far
   int subs_left, says_left;
+  // By side: how the team lines up as the formation watch has it now, its
+  // current period (number formation_periods, 1 for the first; 0 before
+  // any play, with the period left as it was).
+  int formation_periods[2];
+  FormationPeriod formation[2];
 };
 
 // The coach's state as the page shows it; sequence and final are the

@@ -1,10 +1,10 @@
 // The live page in a real browser: headless Chromium opens it while the
 // coach coaches a match of the stand-in, and the page follows the match
-// (the clock, the players, the score); when the coach goes away the page
-// says it is reconnecting, and when a coach serves again at the same
-// address (here a replay) the page comes back with what it serves. The
-// browser's console stays silent: no script error, nothing refused by the
-// page's Content-Security-Policy.
+// (the clock, the players, the score, the formations); when the coach goes
+// away the page says it is reconnecting, and when a coach serves again at
+// the same address (here a replay) the page comes back with what it
+// serves. The browser's console stays silent: no script error, nothing
+// refused by the page's Content-Security-Policy.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <simdjson.h>
@@ -33,6 +33,8 @@ struct Shown {
   bool present[22] = {};
   int shot_rows = 0;
   long long first_state_ms = -1;
+  // Each team's formation as the page words it ("Rivals 4-3-3 since ...").
+  std::vector<std::string> formations;
 };
 
 const char kProbe[] = R"JS(JSON.stringify({
@@ -43,7 +45,8 @@ const char kProbe[] = R"JS(JSON.stringify({
   players: Array.from(document.querySelectorAll("#players-layer .player")).map(
       (g) => [g.dataset.side, +g.dataset.number, +g.dataset.x, +g.dataset.y]),
   shots: document.querySelectorAll("#shots tr").length - (document.querySelector("#shots th") ? 1 : 0),
-  first: +(document.body.dataset.firstStateMs || -1)
+  first: +(document.body.dataset.firstStateMs || -1),
+  formations: Array.from(document.querySelectorAll("#formations .formation-title")).map((e) => e.textContent)
 }))JS";
 
 Shown Probe(HeadlessBrowser& browser) {
@@ -60,6 +63,10 @@ Shown Probe(HeadlessBrowser& browser) {
   if (root["score"].get(word) == simdjson::SUCCESS) s.score = std::string(word);
   if (root["shots"].get(number) == simdjson::SUCCESS) s.shot_rows = (int)number;
   if (root["first"].get(number) == simdjson::SUCCESS) s.first_state_ms = (long long)number;
+  simdjson::dom::array formations;
+  if (root["formations"].get(formations) == simdjson::SUCCESS)
+    for (simdjson::dom::element f : formations)
+      if (f.get(word) == simdjson::SUCCESS) s.formations.push_back(std::string(word));
   simdjson::dom::array players;
   if (root["players"].get(players) == simdjson::SUCCESS) {
     for (simdjson::dom::element p : players) {
@@ -178,6 +185,13 @@ TEST(LivePage, FollowsTheMatchInABrowser) {
       moved += seen[i].present[k] && seen[i - 1].present[k] &&
                std::hypot(seen[i].x[k] - seen[i - 1].x[k], seen[i].y[k] - seen[i - 1].y[k]) > 0.5;
   EXPECT_GE(moved, 20);
+  // The formations: too little play at first, then the stand-in's 4-3-3
+  // for both teams.
+  ASSERT_EQ(seen.front().formations.size(), 2u);
+  EXPECT_NE(seen.front().formations[1].find("play yet"), std::string::npos) << seen.front().formations[1];
+  ASSERT_EQ(last.formations.size(), 2u);
+  EXPECT_EQ(last.formations[0].rfind("Vantorella 4-3-3 since cycle ", 0), 0u) << last.formations[0];
+  EXPECT_EQ(last.formations[1].rfind("Rivals 4-3-3 since cycle ", 0), 0u) << last.formations[1];
   EXPECT_TRUE(ConsoleLines(ReadFile(log)).empty()) << ReadFile(log);
   RemoveUnlessFailed({log, TestFilePath("live_page.png")});
 }

@@ -123,7 +123,8 @@ TEST_F(LiveServerTest, ServesThePageTheStateAndTheReport) {
   ASSERT_EQ(parser.parse(HttpBody(state)).get(root), simdjson::SUCCESS) << HttpBody(state);
   int64_t cycle;
   EXPECT_EQ(root["cycle"].get(cycle), simdjson::SUCCESS);
-  EXPECT_TRUE(root["formations"].is_null());
+  // No play yet: no formation.
+  EXPECT_TRUE(root.at_pointer("/teams/0/formation").is_null());
 
   for (const char* path : {"/report.json", "/report.html"}) {
     std::string report = Get(port, path);

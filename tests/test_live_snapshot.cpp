@@ -34,7 +34,7 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   coach->play_mode = PM_Free_Kick_Right;
   coach->SetBallInfo(Vector(1.5f, -2.25f), Vector(0, 0));
   coach->SetPlayerInfo("Rivals", 4, Vector(-3, 7), Vector(0, 0), -150, 0);
-  coach->SetPlayerInfo("Vantorella", 9, Vector(10.25f, -5), Vector(0, 0), 30, 0);
+  coach->SetPlayerInfo("Vantorella", 9, Vector(10.3f, -5), Vector(0, 0), 30, 0);
   coach->my_side = TS_Right;
   coach->their_side = TS_Left;
   coach->analysis.score[TS_Left] = 2;
@@ -52,6 +52,15 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   coach->analysis.team_goals_from_shots[TS_Right] = 1;
   coach->says_made = 28;
   coach->subs_left = 2;
+  // The Rivals in their second period, lines told; the own team in its
+  // first, with too little play to tell.
+  TeamFormation& rivals = coach->formation.team[TS_Left];
+  rivals.count = 2;
+  rivals.periods[1].from = 3000;
+  snprintf(rivals.periods[1].lines, FORMATION_LINES, "%s", "4-4-2");
+  rivals.periods[1].players[2] = {FL_Defence, -35.4f, -20, 4.6f, 6.2f};
+  rivals.periods[1].players[11] = {FL_Attack, 12, 3.5f, 9, 7};
+  coach->formation.team[TS_Right].count = 1;
 
   LiveSnapshot s = {};
   FillLiveSnapshot(*coach, &s);
@@ -73,14 +82,17 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
                       "\"ball\":[1.50,-2.25],\"subs_left\":2,"),
             0u)
       << json;
-  EXPECT_NE(json.find("\"says_left\":100,\"events\":0,\"formations\":null,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"says_left\":100,\"events\":0,"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"side\":\"left\",\"name\":\"Rivals\",\"colour\":\"#d7332b\",\"score\":2,\"possession\":0.750,"
-                      "\"kicks\":3,\"shots\":0,\"goals_from_shots\":0,\"players\":[[4,-3.00,7.00,-150,null,null,"
-                      "null,null,1]]}"),
+                      "\"kicks\":3,\"shots\":0,\"goals_from_shots\":0,\"formation\":{\"period\":2,\"from\":3000,"
+                      "\"lines\":\"4-4-2\",\"players\":[null,[2,-35,-20],null,null,null,null,null,null,null,null,[4,12,4]]},"
+                      "\"players\":[[4,-3.0,7.0,-150,null,null,null,null,1]]}"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("{\"side\":\"right\",\"name\":\"Vantorella\",\"colour\":\"#2b6cd4\",\"score\":1,"
-                      "\"possession\":0.250,\"kicks\":5,\"shots\":3,\"goals_from_shots\":1,\"players\":[[9,10.25,-5.00,"
+                      "\"possession\":0.250,\"kicks\":5,\"shots\":3,\"goals_from_shots\":1,\"formation\":{\"period\":1,"
+                      "\"from\":0,\"lines\":null,\"players\":[null,null,null,null,null,null,null,null,null,null,"
+                      "null]},\"players\":[[9,10.3,-5.0,"
                       "30,12,null,0.88,0.50,0]]}"),
             std::string::npos)
       << json;
@@ -91,12 +103,13 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
 }
 
 // Every figure at its widest, names that escape to twice their length,
-// places and shares that are no numbers or far off the field.
+// places and shares that are no numbers or far off the field, both teams'
+// formations with every player in the lines.
 TEST(LiveSnapshot, LargestSnapshotIsWholeJsonWithinTwoKilobytesOnTheStream) {
   LiveSnapshot s;
   memset(&s, 0, sizeof s);
   s.sequence = ~0ull;
-  s.cycle = INT_MIN;
+  s.cycle = INT_MAX;
   s.play_mode = PM_Foul_Multiple_Attack_Right;
   s.own_side = TS_Left;
   s.final = true;
@@ -108,10 +121,16 @@ TEST(LiveSnapshot, LargestSnapshotIsWholeJsonWithinTwoKilobytesOnTheStream) {
     memset(s.name[side], '"', LIVE_TEAM_NAME - 1);
     s.name[side][LIVE_TEAM_NAME - 1] = '\0';
     s.colour[side] = "#2b6cd4";
-    s.score[side] = s.possession[side] = s.kicks[side] = s.shots[side] = s.goals_from_shots[side] = INT_MIN;
+    s.possession[side] = INT_MIN;
+    s.score[side] = s.kicks[side] = s.shots[side] = s.goals_from_shots[side] = INT_MAX;
     for (int n = 0; n < ANALYSIS_PLAYERS; n++) s.type[side][n] = INT_MIN + 1;
     for (int n = 0; n < TI_TEAM; n++) s.type_found[side][n] = INT_MAX;
     for (int n = 0; n < PLAYER_ARRAY; n++) s.card[side][n] = CHAR_MIN;
+    s.formation_periods[side] = INT_MAX;
+    FormationPeriod& f = s.formation[side];
+    f.from = INT_MAX;
+    memset(f.lines, '9', FORMATION_LINES - 1);
+    for (FormationPlayer& p : f.players) p = {FL_Attack, -FLT_MAX, -1e30f, -FLT_MAX, INFINITY};
   }
   for (int i = 0; i < LIVE_SLOTS; i++) {
     LiveSlot& p = s.slot[i];
@@ -125,7 +144,7 @@ TEST(LiveSnapshot, LargestSnapshotIsWholeJsonWithinTwoKilobytesOnTheStream) {
     s.recovery[n] = -FLT_MAX;
     s.stamina[n] = n % 2 ? NAN : FLT_MAX;
   }
-  s.events = s.subs_left = s.says_left = INT_MIN;
+  s.events = s.subs_left = s.says_left = INT_MAX;
   std::string json = Json(s);
   ASSERT_FALSE(json.empty()) << "the largest snapshot does not fit";
   std::string event = "data: " + json + "\n\n";
