@@ -51,6 +51,12 @@ static bool type_free(const CoachInfo* c, int type, int player) {
   return taken < c->pt_max;
 }
 
+int CoachInfo::RankOfType(int type) const {
+  for (int rank = 0; rank < NUM_PLAYER_TYPES; rank++)
+    if (type_order[rank] == type) return rank;
+  return -1;
+}
+
 int CoachInfo::FreeTypeByRank(int first_rank) {
   for (int rank = first_rank; rank < NUM_PLAYER_TYPES; rank++) {
     int t = type_order[rank];
@@ -107,6 +113,7 @@ void CoachInfo::RequestPlannedTypes() {
     if (ChangePlayerType(this, n, t) == 0) {
       pending_type[n] = t;
       pending_sub[n] = FALSE;
+      TellDecision("type %d to player %d (rank %d)", t, n, RankOfType(t));
     }
   }
 }
@@ -117,7 +124,9 @@ void CoachInfo::SayTypeNotices() {
     if (!notice_due[n]) continue;
     char text[200];
     snprintf(text, sizeof text, "(cp %d %d)", n, player_type[n]);
-    if (Say(this, text) == 0) notice_due[n] = FALSE;
+    if (Say(this, text) != 0) continue;
+    notice_due[n] = FALSE;
+    TellDecision("said at %d: type notices %s", GetTime(), text);
   }
 }
 
@@ -272,10 +281,9 @@ void CoachInfo::MakeSubstitutions() {
     if (ChangePlayerType(this, n, type) == 0) {
       pending_type[n] = type;
       pending_sub[n] = TRUE;
+      TellDecision("substitution: player %d (recovery %.2f) -> type %d at cycle %d", n, recovery[n], type, GetTime());
     }
-    for (int rank = 1; rank < NUM_PLAYER_TYPES; rank++) {
-      if (type_order[rank] == type) next_sub_type = rank + 1;
-    }
+    next_sub_type = RankOfType(type) + 1;
     fprintf(stderr, "%sSubstitution Player %d Rec: %1.2f \n%s", STARS, n, recovery[n], STARS);
   }
 }

@@ -52,10 +52,10 @@ bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault, bool*
   memcpy(&length_field, in->data + 2, 2);
   int length = MessageLength(length_field);
   if (length < 0) {
-    char text[100];
+    char text[100], damage[100];
     snprintf(text, sizeof text, "logfile message length too large %d", NetShort(length_field));
-    ReportLogFault(in, text, in->offset + 2, 0);
-    in->damaged_at = in->offset + 2;
+    snprintf(damage, sizeof damage, "a message length that cannot be, %d", NetShort(length_field));
+    EndAtFault(in, text, damage, in->offset + 2);
     *fault = true;
     return false;
   }
@@ -135,11 +135,11 @@ int ReadVersion1(LogInput* in, const LogSink& sink) {
     memcpy(&record, in->data, sizeof record);
     long long at = in->offset;
     ConsumeLog(in, sizeof record);
-    int mode = DispInfoToFrame(&record, &frame);
+    int mode = DispInfoToFrame(&record, &frame, in, at);
     if (mode == 0) {
       char text[100];
       snprintf(text, sizeof text, "A record of unknown mode %d, skipped,", NetShort(record.mode));
-      ReportLogFault(in, text, at, 0);
+      SkipMalformed(in, text, at, 0);
     }
     if (mode == SHOW_MODE) {
       go_on = sink.frame(sink.context, frame);
@@ -185,10 +185,10 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       continue;
     }
     if (body == 0) {
-      char text[100];
+      char text[100], damage[100];
       snprintf(text, sizeof text, "Bad mode in logfile: %d", tag);
-      ReportLogFault(in, text, at, 0);
-      in->damaged_at = at;
+      snprintf(damage, sizeof damage, "a record of an unknown kind, %d", tag);
+      EndAtFault(in, text, damage, at);
       fault = true;
       break;
     }
@@ -203,7 +203,7 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       const unsigned char show_mode[2] = {0, SHOW_MODE};
       memcpy(&record.mode, show_mode, 2);
       memcpy(&record.body.show, b, V2_SHOW);
-      DispInfoToFrame(&record, &frame);
+      DispInfoToFrame(&record, &frame, in, at);
       go_on = sink.frame(sink.context, frame);
     } else {
       switch (tag) {

@@ -87,7 +87,7 @@ static void FrameName(char* out, const char* stored) {
   out[length] = '\0';
 }
 
-int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in, long long at) {
   int mode = NetShort(record->mode);
   if (mode == MSG_MODE) return MSG_MODE;
   if (mode != SHOW_MODE) return 0;
@@ -111,7 +111,11 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
     TeamSide side = object.side == 1 ? TS_Left : TS_Right;
     ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
     if (p == nullptr) {
-      my_error("Tried to get player with bad nubmer: %d", object.unum);
+      if (in != nullptr) {
+        char text[80];
+        snprintf(text, sizeof text, "A player of number %d, skipped,", object.unum);
+        SkipMalformed(in, text, at + (long long)(offsetof(dispinfo_t, body.show.pos) + sizeof(pos_t) * (size_t)i), 0);
+      }
       continue;
     }
     BeginReplayPlayer(p, side, object.unum);
@@ -188,15 +192,29 @@ void ReportLogFault(const LogInput* in, const char* what, long long offset, long
   my_error(text);
 }
 
-// Damaged compressed data: where in the file, and how much of the log was
-// inflated before it.
-static void ReportDamagedPacked(const LogInput& in) {
-  char text[240];
-  snprintf(text, sizeof text,
-           "The compressed log is damaged at byte %lld of the file%s (%lld bytes of the log inflated before it); the "
-           "replay ends there",
-           in.damaged_at, in.checksum_failed ? ", where its checksum does not match what was inflated" : "",
-           in.offset + (long long)in.length);
+void SkipMalformed(LogInput* in, const char* what, long long offset, long long line) {
+  if (in->malformed++ == 0) in->first_malformed_at = offset;
+  ReportLogFault(in, what, offset, line);
+}
+
+void EndAtFault(LogInput* in, const char* line, const char* damage, long long offset) {
+  ReportLogFault(in, line, offset, 0);
+  in->damaged_at = offset;
+  CopyText(in->damage, sizeof in->damage, damage);
+}
+
+// Damaged compressed data: where in the file and what, how much of the
+// log was inflated, and how far the replay got (last_cycle, -1 before a
+// frame).
+static void ReportDamagedPacked(const LogInput& in, int last_cycle) {
+  char first[100] = "", how_far[60] = "; no frame was read";
+  if (in.first_malformed_at >= 0)
+    snprintf(first, sizeof first, "; the first malformed record is at byte %lld of the log", in.first_malformed_at);
+  if (last_cycle >= 0) snprintf(how_far, sizeof how_far, "; the replay ends at cycle %d", last_cycle);
+  char text[400];
+  snprintf(text, sizeof text, "The compressed log is damaged %s byte %lld of the file: %s (%lld bytes of the log inflated%s)%s%s",
+           in.checksum_failed ? "before" : "at", in.damaged_at, in.damage, in.offset + (long long)in.length,
+           in.checksum_failed ? "" : " before it", first, how_far);
   my_error(text);
 }
 
@@ -292,7 +310,7 @@ static int StoppedReplay(CoachInfo* coach, LogInput* in) {
   return ES_Signal + coach->stop_signal;
 }
 
-int AnalyzeLogLoop(CoachInfo* coach) {
+int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
   if (coach->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
     return ES_Setup;
@@ -327,7 +345,7 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   LogFormat format = DetectLogFormat(in.data, seen);
   if (format == LF_Unknown) {
     if (in.failed && in.gzip) {
-      ReportDamagedPacked(in);
+      ReportDamagedPacked(in, -1);
     } else {
       char start[80], text[640];
       DescribeStart(in.data, seen, start, sizeof start);
@@ -352,33 +370,49 @@ int AnalyzeLogLoop(CoachInfo* coach) {
       RefillLog(&in, LOG_WINDOW);
     }
   }
+  const GameAnalysis& a = coach->analysis;
   if (in.failed) {
     if (in.gzip) {
-      ReportDamagedPacked(in);
-      source.damaged_at = in.damaged_at;
+      ReportDamagedPacked(in, a.frames > 0 ? a.last_time : -1);
       source.damaged_packed = true;
+      source.damage_before = in.checksum_failed;
     } else {
       char text[120];
       snprintf(text, sizeof text, "The log could not be read past byte %lld", in.offset + (long long)in.length);
       my_error(text);
-      source.damaged_at = in.offset + (long long)in.length;
+      in.damaged_at = in.offset + (long long)in.length;
+      CopyText(in.damage, sizeof in.damage, "the file could not be read further");
     }
     status = ES_BadLog;
-  } else if (status == ES_BadLog) {
+  }
+  // The input is closed before the report is written.
+  char damage[sizeof in.damage];
+  CopyText(damage, sizeof damage, in.damage);
+  if (status == ES_BadLog) {
     source.damaged_at = in.damaged_at;
+    source.damage = damage;
+    source.read_to = a.frames > 0 ? a.last_time : -1;
   }
   bool compressed = in.gzip;
-  const GameAnalysis& a = coach->analysis;
   // Without the server's last word, a log that ends inside a record or
   // before time_over was cut (unless the replay was stopped).
   bool ended = a.result_seen || (a.mode_count[PM_Time_Over] > 0 && !in.cut);
-  if (status == ES_Ok && !coach->shutdown && !ended && a.frames > 0) {
-    source.cut_at = a.last_time;
-    fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
-            in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+  if (status == ES_Ok && !coach->shutdown && !ended) {
+    if (a.frames > 0) {
+      source.cut_at = a.last_time;
+      fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
+              in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+    } else {
+      fprintf(stderr, "The log is cut: it ends %s, before any frame\n",
+              in.cut ? "inside its first record" : "after its header");
+    }
     fflush(stderr);
     status = ES_CutLog;
   }
+  // Records skipped as malformed: the log is damaged, though read to its end.
+  source.malformed = in.malformed;
+  source.first_malformed_at = in.first_malformed_at;
+  if (in.malformed > 0 && status != ES_BadLog) status = ES_BadLog;
   CloseLogInput(&in);
   // What was read is reported, also when a fault ended the reading.
   if (a.frames == 0) {
@@ -394,7 +428,8 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
   source.format = kind;
-  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && (status == ES_Ok || status == ES_CutLog))
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status != ES_BadLog)
     status = ES_Setup;
+  if (ending != nullptr) LogEndingText(source, ending, ending_size);
   return status;
 }

@@ -9,19 +9,40 @@
 #include "report/files.h"
 
 // Where the game came from: a log file and its format ("game log version
-// 6", ...), or a live session (path empty, format "live session").
+// 6", ...), or a live session (path empty, format "live session"), and
+// how its record ends when not whole.
 struct ReportSource {
   const char* path;
   const char* format;
   // The log ended before the game's end at this cycle; -1 when it did not.
   int cut_at = -1;
-  // A fault of the file ended the reading at this byte (of the compressed
-  // file when damaged_packed, else of the log); -1 when none did.
+  // A fault of the file ended the reading where it was found: at this byte
+  // (of the compressed file when damaged_packed, else of the log); -1 when
+  // none did. damage says what the fault is ("" when unknown), and
+  // damage_before that it lies somewhere before that byte (a compressed
+  // stream's checksum found it only at its end).
   long long damaged_at = -1;
   bool damaged_packed = false;
+  bool damage_before = false;
+  const char* damage = "";
+  // Records skipped (or read in part) as malformed, and the byte of the
+  // log where the first one is (-1 for none).
+  int malformed = 0;
+  long long first_malformed_at = -1;
+  // The last cycle read (how far the replay got) when a fault ended it.
+  int read_to = -1;
+  // A live session stopped by a signal before the game's end, at this
+  // cycle; -1 when it was not.
+  int stopped_at = -1;
 };
-// The log's ending as the report states it: "" for a whole log, else
-// "cut at cycle N" or "damaged at byte N[ of the compressed file]".
+// "whole", "cut", "damaged" (a fault ended the reading, or records were
+// skipped) or "stopped".
+const char* LogEndingName(const ReportSource& source);
+// The record's ending as the report states it after "the log is" (after
+// "the game is" for a live session): "" for a whole one, else "cut at
+// cycle N", "damaged at byte N[ of the compressed file] (WHAT): the
+// replay ends at cycle C", "damaged: K malformed records skipped, the
+// first at byte B", or "stopped at cycle N".
 void LogEndingText(const ReportSource& source, char* text, size_t size);
 
 // The figures of a side that the summary, the page and the batch's table
@@ -68,8 +89,10 @@ void WriteHtmlText(FILE* out, const char* text);
 
 // The report's files' name for a log path: its last part without ".gz" and
 // ".rcg", with every character outside letters, digits, '-', '_' and '.'
-// replaced by '_'. For a live session (path empty) the team names.
-void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size);
+// replaced by '_'. For a live session (path empty) the time, the team
+// names and scores, and "-stopped_at_N" when it was stopped (stopped_at
+// not -1) before the game's end.
+void ReportName(const CoachInfo& coach, const char* path, int stopped_at, char* name, size_t size);
 
 // Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
 // missing) and copies their paths into json_path and html_path. FALSE, with

@@ -778,10 +778,13 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
     WriteHtmlText(out, source.path);
   }
   fprintf(out, "; cycles %d to %d, %d in play.</p>\n", a.first_time, a.last_time, coach.play_on_count);
-  char ending[80];
+  char ending[400];
   LogEndingText(source, ending, sizeof ending);
-  if (ending[0] != '\0')
-    fprintf(out, "<p class=\"note\"><b>The log is %s</b>: the figures are of what was read.</p>\n", ending);
+  if (ending[0] != '\0') {
+    fprintf(out, "<p class=\"note\"><b>The %s is ", source.path[0] ? "log" : "game");
+    WriteHtmlText(out, ending);
+    fputs("</b>: the figures are of what was read.</p>\n", out);
+  }
 
   write_teams(out, coach, f);
   write_shot_table(out, coach, f);

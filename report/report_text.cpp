@@ -40,6 +40,28 @@ static void write_goalkeeper(FILE* out, const CoachInfo& coach) {
   }
 }
 
+// One line: each team's substitutions, with the player and the cycle of
+// each (the first ones recorded).
+static void write_substitutions(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
+  const GameAnalysis& a = coach.analysis;
+  int recorded = a.num_events < MAX_MATCH_EVENTS ? a.num_events : MAX_MATCH_EVENTS;
+  fputs("  substitutions:", out);
+  for (int s = 0; s < 2; s++) {
+    int count = 0;
+    for (int i = 0; i < recorded; i++) count += a.events[i].kind == ME_Substitution && a.events[i].side == s;
+    fprintf(out, "%s %s %d", s == 0 ? "" : ";", f[s].name, count);
+    const char* open = " (";
+    for (int i = 0; i < recorded; i++) {
+      const MatchEvent& e = a.events[i];
+      if (e.kind != ME_Substitution || e.side != s) continue;
+      fprintf(out, "%splayer %d at cycle %d", open, e.number, e.time);
+      open = ", ";
+    }
+    if (count > 0) fputc(')', out);
+  }
+  fputc('\n', out);
+}
+
 // One line per team: the types found by watching, by which cycle, and
 // where the records know the types, how many claims were wrong.
 static void write_types_found(FILE* out, const CoachInfo& coach, const SideFigures f[2]) {
@@ -74,9 +96,10 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   if (a.penalties[0] >= 0 && a.penalties[1] >= 0) fprintf(out, " (penalties %d : %d)", a.penalties[0], a.penalties[1]);
   fprintf(out, "\n  %s%s%s, cycles %d to %d, %d in play\n", source.format, source.path[0] ? ": " : "", source.path,
           a.first_time, a.last_time, coach.play_on_count);
-  char ending[80];
+  char ending[400];
   LogEndingText(source, ending, sizeof ending);
-  if (ending[0] != '\0') fprintf(out, "  the log is %s: the figures are of what was read\n", ending);
+  if (ending[0] != '\0')
+    fprintf(out, "  the %s is %s: the figures are of what was read\n", source.path[0] ? "log" : "game", ending);
 
   char left[64], right[64];
   snprintf(left, sizeof left, "%s (left)", f[0].name);
@@ -100,6 +123,7 @@ void WriteSummary(FILE* out, const CoachInfo& coach, const ReportSource& source)
   snprintf(right, sizeof right, "%d (%d)", f[1].shots, f[1].goals_from_shots);
   row(out, "shots (goals from them)", left, right);
 
+  write_substitutions(out, coach, f);
   write_types_found(out, coach, f);
   write_goalkeeper(out, coach);
   char sources[640];

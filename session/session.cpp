@@ -237,9 +237,14 @@ int ConnectToServerLoop() {
            signal_name(stopped_by));
   printf("Vantorella -> Killing Coach\n");
   fflush(stdout);
+  ReportSource source = {"", "live session"};
+  // A game stopped before its end must not pass for a whole one.
+  if (stopped_by != 0 && Mem->analysis.mode_count[PM_Time_Over] == 0) source.stopped_at = Mem->analysis.last_time;
   if (Mem->output_directory_given) {
-    ReportSource source = {"", "live session"};
     if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout)) return ES_Setup;
+  } else if (Mem->analysis.frames > 0) {
+    WriteSummary(stdout, *Mem, source);
+    fflush(stdout);
   }
   return stopped_by != 0 ? ES_Signal + stopped_by : ES_Ok;
 }

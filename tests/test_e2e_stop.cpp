@@ -20,6 +20,7 @@
 
 #include "helpers/e2e_match.h"
 #include "helpers/process.h"
+#include "helpers/report_schema.h"
 #include "utils/utils.h"
 
 namespace {
@@ -39,11 +40,6 @@ bool Recorded(const std::string& record, const std::string& kind, const std::str
   for (const RecordLine& line : ReadRecord(record))
     if (line.kind == kind && line.rest == rest) return true;
   return false;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
 // A second coach of the team against the same stand-in: refused, one line
@@ -116,21 +112,35 @@ TEST(E2eStop, EachStopSignalEndsTheSessionCleanly) {
     ASSERT_TRUE(match.coach->Wait(10000));
     EXPECT_EQ(match.coach->term_signal(), 0);
     EXPECT_EQ(match.coach->exit_code(), ES_Signal + s.signal) << ReadFile(match.coach_err_path);
-    std::vector<std::string> lines = SessionLines(match);
-    ASSERT_GE(lines.size(), 3u) << ReadFile(match.coach_out_path);
-    EXPECT_EQ(lines[0], "Vantorella -> Starting Coach");
-    EXPECT_EQ(lines[1], std::string("Vantorella -> Stopped by ") + s.name +
-                            ": (bye) sent; the server takes no other online coach for this team in this game");
-    EXPECT_EQ(lines[2], "Vantorella -> Killing Coach");
-    // "  report: JSON, HTML" names the files written.
-    std::string report;
-    for (const std::string& line : lines)
+    EXPECT_EQ(SessionLines(match),
+              std::vector<std::string>({"Vantorella -> Starting Coach",
+                                        std::string("Vantorella -> Stopped by ") + s.name +
+                                            ": (bye) sent; the server takes no other online coach for this team in "
+                                            "this game",
+                                        "Vantorella -> Killing Coach"}));
+    // The summary and "  report: JSON, HTML", which names the files
+    // written: all marked as a game stopped before its end.
+    std::string report, stopped;
+    for (const std::string& line : SummaryLines(match)) {
       if (line.compare(0, 10, "  report: ") == 0) report = line.substr(10);
+      if (line.rfind("  the game is stopped at cycle ", 0) == 0) stopped = line;
+    }
     size_t comma = report.find(", ");
     ASSERT_NE(comma, std::string::npos) << ReadFile(match.coach_out_path);
     EXPECT_EQ(report.compare(0, folder.size(), folder), 0) << report;
-    EXPECT_TRUE(FileExists(report.substr(0, comma))) << report;
-    EXPECT_TRUE(FileExists(report.substr(comma + 2))) << report;
+    std::string json = ReadFile(report.substr(0, comma)), page = ReadFile(report.substr(comma + 2));
+    EXPECT_NE(json, "") << report;
+    EXPECT_NE(page, "") << report;
+    int cycle = -1;
+    ASSERT_EQ(std::sscanf(stopped.c_str(), "  the game is stopped at cycle %d, before the game's end: the figures are "
+                                           "of what was read", &cycle), 1)
+        << ReadFile(match.coach_out_path);
+    EXPECT_GE(cycle, 100);
+    EXPECT_NE(report.find("-stopped_at_" + std::to_string(cycle) + ".json, "), std::string::npos) << report;
+    EXPECT_NE(json.find("\"ending\":\"stopped\""), std::string::npos);
+    EXPECT_EQ(SchemaComplaint(report.substr(0, comma)), "");
+    EXPECT_NE(json.find("\"stopped_at_cycle\":" + std::to_string(cycle) + "}"), std::string::npos);
+    EXPECT_NE(page.find("The game is stopped at cycle " + std::to_string(cycle)), std::string::npos);
     // The stand-in took the (bye) while the match went on.
     for (long long end = MonotonicMs() + 5000; !Recorded(match.record_path, "bye", "coach") && MonotonicMs() < end;)
       usleep(20000);
@@ -155,7 +165,8 @@ TEST(E2eStop, SecondCoachIsRefusedWithTheReason) {
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM);
   ExpectSecondCoachRefused(match, "e2e_second_after", "(error connection_failed)",
                            "a coach of this team was connected in this game and has left: today's server takes no "
-                           "second online coach for a team in the same game)");
+                           "second online coach for a team in the same game; the rest of this game is played "
+                           "without a coach, and a new game of the server (restart it) takes one again)");
   EXPECT_TRUE(Recorded(match.record_path, "answer", "(error already_have_coach)"));
   EXPECT_TRUE(Recorded(match.record_path, "answer", "(error connection_failed)"));
   ASSERT_TRUE(match.standin->Wait(30000));
