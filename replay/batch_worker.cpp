@@ -104,8 +104,12 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   if (status >= ES_Signal || coach->stop_signal != 0) {
     snprintf(result->reason, sizeof result->reason, "stopped by a signal; no report");
   } else if (read && coach->analysis.frames == 0) {
-    snprintf(result->reason, sizeof result->reason, "no frame in the log%s",
-             status == ES_CutLog ? " (it is cut before its first frame)" : "");
+    if (damaged) {
+      snprintf(result->reason, sizeof result->reason, "no frame read: the log is %s", ending);
+    } else {
+      snprintf(result->reason, sizeof result->reason, "no frame in the log%s",
+               status == ES_CutLog ? " (it is cut before its first frame)" : "");
+    }
   } else if (read && move_report(work, name, folder, log.name, ".json", result) &&
              move_report(work, name, folder, log.name, ".html", result)) {
     result->analysed = TRUE;

@@ -414,6 +414,7 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
   source.first_malformed_at = in.first_malformed_at;
   if (in.malformed > 0 && status != ES_BadLog) status = ES_BadLog;
   CloseLogInput(&in);
+  if (ending != nullptr) LogEndingText(source, ending, ending_size);
   // What was read is reported, also when a fault ended the reading.
   if (a.frames == 0) {
     printf("No frame in the log: no report\n");
@@ -430,6 +431,5 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
   source.format = kind;
   if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status != ES_BadLog)
     status = ES_Setup;
-  if (ending != nullptr) LogEndingText(source, ending, ending_size);
   return status;
 }

@@ -200,7 +200,8 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in = nullp
 // status (ExitStatus): ES_CutLog for a log cut before the game's end,
 // ES_BadLog for one that cannot be read or is damaged (a fault ended the
 // reading, or malformed records were skipped). When ending is not null it
-// gets the ending of a log that was reported (LogEndingText).
+// gets the log's ending once it was read (LogEndingText; empty for a log
+// that could not be read, and for a whole one).
 int AnalyzeLogLoop(CoachInfo* coach, char* ending = nullptr, size_t ending_size = 0);
 
 #endif
