@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,45 @@ struct PipedLog {
   std::string path;
   bool made = false;
   int fd = -1;
+};
+
+// Waits until the reader has taken every byte fed into the pipe: it then
+// waits for more, in the middle of the log.
+bool WaitUntilDrained(const PipedLog& log, int timeout_ms) {
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000)) {
+    int pending = -1;
+    if (ioctl(log.fd, FIONREAD, &pending) == 0 && pending == 0) return true;
+  }
+  return false;
+}
+
+// Waits until the process is blocked writing into a full pipe.
+bool WaitUntilBlockedInPipeWrite(pid_t pid, int timeout_ms) {
+  std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000))
+    if (ReadFile(wchan).find("pipe_write") != std::string::npos) return true;
+  return false;
+}
+
+// A coach forked by the test, with the test's end of its output pipe: on
+// leaving the test, also by a failed assertion, a coach still running is
+// killed and reaped, and the descriptors are closed.
+struct ForkedCoach {
+  pid_t pid = -1;
+  int out = -1;
+  ~ForkedCoach() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) close(out);
+  }
+  // Waits for its end; the status as waitpid gives it.
+  int Reap() {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) pid = -1;
+    return status;
+  }
 };
 
 }  // namespace
@@ -184,7 +224,7 @@ TEST(E2eStop, ReplayStoppedBySignalWritesNoReport) {
   match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-log_fn", log.path, "-output_directory", folder},
                                      match.coach_out_path, match.coach_err_path));
   ASSERT_NE(WaitForLine(match.coach_out_path, "Coach started", 10000), "");
-  usleep(300000);
+  ASSERT_TRUE(WaitUntilDrained(log, 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGINT), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGINT) << ReadFile(match.coach_err_path);
@@ -218,7 +258,7 @@ TEST(E2eStop, BatchStoppedBySignalLeavesWholeFilesOnly) {
   for (long long end = MonotonicMs() + 20000; !first_done && MonotonicMs() < end; usleep(20000))
     for (const std::string& name : FolderNames(folder)) first_done = first_done || name.find(".html") != std::string::npos;
   ASSERT_TRUE(first_done);
-  usleep(300000);
+  ASSERT_TRUE(WaitUntilDrained(log, 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGTERM), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM) << ReadFile(match.coach_err_path);
@@ -247,9 +287,10 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   std::string port = std::to_string(match.port);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  ForkedCoach coach;
+  coach.out = out[0];
+  coach.pid = fork();
+  if (coach.pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDERR_FILENO);
@@ -257,6 +298,7 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
     execl(COACH_BIN, COACH_BIN, "-host", "127.0.0.1", "-olcoach_port", port.c_str(), "-version", "19", (char*)nullptr);
     _exit(127);
   }
+  ASSERT_GT(coach.pid, 0);
   // "Vantorella -> Starting Coach", then the pipe is filled to the brim.
   char line[64] = {};
   ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
@@ -264,30 +306,28 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
   ASSERT_TRUE(WaitForCycle(match.record_path, 50, 20000));
   // A writer of its own (the coach's end must stay blocking).
   int filler = open(("/proc/self/fd/" + std::to_string(out[1])).c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(filler, 0);
   close(out[1]);
+  ASSERT_GE(filler, 0);
   std::string fill(512, 'x');
   while (write(filler, fill.data(), fill.size()) > 0) {
   }
   while (write(filler, "x", 1) > 0) {
   }
   close(filler);
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_EQ(kill(coach.pid, SIGINT), 0);
   for (long long end = MonotonicMs() + 5000; !Recorded(match.record_path, "bye", "coach") && MonotonicMs() < end;)
     usleep(20000);
   EXPECT_TRUE(Recorded(match.record_path, "bye", "coach"));
-  usleep(200000);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first stop did not wait in its closing lines";
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  // The first stop waits in its closing lines, on the full pipe.
+  ASSERT_TRUE(WaitUntilBlockedInPipeWrite(coach.pid, 5000)) << "the first stop did not wait in its closing lines";
+  ASSERT_EQ(kill(coach.pid, SIGINT), 0);
   long long sent = MonotonicMs();
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  int status = coach.Reap();
   EXPECT_LT(MonotonicMs() - sent, 2000);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), ES_Signal + SIGINT);
   std::string rest;
   char buffer[4096];
   for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) rest.append(buffer, (size_t)n);
-  close(out[0]);
   EXPECT_EQ(rest.find("Killing Coach"), std::string::npos);
 }
