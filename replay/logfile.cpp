@@ -212,7 +212,8 @@ static void ReportDamagedPacked(const LogInput& in, int last_cycle) {
     snprintf(first, sizeof first, "; the first malformed record is at byte %lld of the log", in.first_malformed_at);
   if (last_cycle >= 0) snprintf(how_far, sizeof how_far, "; the replay ends at cycle %d", last_cycle);
   char text[400];
-  snprintf(text, sizeof text, "The compressed log is damaged %s byte %lld of the file: %s (%lld bytes of the log inflated%s)%s%s",
+  snprintf(text, sizeof text, "The compressed log is damaged %s byte %lld of the file: %s (%lld bytes of the log "
+           "inflated%s)%s%s",
            in.checksum_failed ? "before" : "at", in.damaged_at, in.damage, in.offset + (long long)in.length,
            in.checksum_failed ? "" : " before it", first, how_far);
   my_error(text);

@@ -61,7 +61,7 @@ static const char* init_refusal_hint(const char* reply) {
   return nullptr;
 }
 
-// A number of one or two digits, then the blank or parenthesis after it.
+// A number of one or two digits, then a blank.
 static bool uniform_number_at(const char* p) {
   return isdigit((unsigned char)p[0]) && (p[1] == ' ' || (isdigit((unsigned char)p[1]) && p[2] == ' '));
 }
@@ -84,9 +84,10 @@ InitAnswer ClassifyInitAnswer(const char* reply, float version) {
 int parse_initialize_message(const char* reply) {
   InitAnswer answer = ClassifyInitAnswer(reply, Mem->version);
   if (answer == IA_Coach) return 1;
-  const char* hint = answer == IA_Player    ? "the coach joined the game as a player and leaves it; " PLAYER_PORT_HINT
-                     : answer == IA_Trainer ? "the coach joined the game as the trainer and leaves it; " TRAINER_PORT_HINT
-                                            : init_refusal_hint(reply);
+  const char* hint = answer == IA_Player ? "the coach joined the game as a player and leaves it; " PLAYER_PORT_HINT
+                     : answer == IA_Trainer
+                         ? "the coach joined the game as the trainer and leaves it; " TRAINER_PORT_HINT
+                         : init_refusal_hint(reply);
   if (hint != nullptr) {
     char line[400];
     snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (%s)", reply, hint);

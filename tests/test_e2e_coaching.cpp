@@ -173,7 +173,8 @@ void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string
   std::vector<std::pair<int, int>> found;
   for (const std::string& line : err) {
     int number, type, cycle;
-    if (std::sscanf(line.c_str(), "opponent %d is type %d (found by watching at cycle %d)", &number, &type, &cycle) == 3)
+    if (std::sscanf(line.c_str(), "opponent %d is type %d (found by watching at cycle %d)", &number, &type,
+                    &cycle) == 3)
       found.push_back({number, type});
     if (line.rfind("type ", 0) == 0 || line.rfind("substitution: ", 0) == 0 || line.rfind("said at ", 0) == 0)
       decisions.push_back(line);
@@ -219,8 +220,8 @@ void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string
     if (want.rfind("substitution: ", 0) == 0) {
       double recovery;
       int at;
-      EXPECT_EQ(std::sscanf(decisions[next].c_str() + want.size(), "%lf) -> type %d at cycle %d", &recovery, &type, &at),
-                3)
+      const char* rest = decisions[next].c_str() + want.size();
+      EXPECT_EQ(std::sscanf(rest, "%lf) -> type %d at cycle %d", &recovery, &type, &at), 3)
           << decisions[next];
       EXPECT_EQ(at, cycle) << decisions[next];
       EXPECT_LT(recovery, 0.92) << decisions[next];

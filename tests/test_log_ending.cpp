@@ -241,7 +241,8 @@ TEST(LogEnding, EachFaultOnceInTheLogsOrder) {
   std::vector<std::string> faults;
   size_t start = 0;
   for (size_t end = run.err.find('\n'); end != std::string::npos; start = end + 1, end = run.err.find('\n', start))
-    if (run.err.compare(start, 13, "COACH ERROR: ") == 0) faults.push_back(run.err.substr(start + 13, end - start - 13));
+    if (run.err.compare(start, 13, "COACH ERROR: ") == 0)
+      faults.push_back(run.err.substr(start + 13, end - start - 13));
   EXPECT_EQ(faults, std::vector<std::string>({"A record of unknown mode 5, skipped, at byte 2052 of the log",
                                               "A player of number 12, skipped, at byte " +
                                                   std::to_string(2 * 2052 + 40 + 4 * 12) + " of the log"}))

@@ -4,7 +4,8 @@
 
 std::string SchemaComplaint(const std::string& json) {
   std::string command = "python3 -c 'import json,sys,jsonschema; "
-                        "jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " +
+                        "jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))"
+                        ".validate(json.load(open(sys.argv[2])))' " +
                         std::string(REPORT_SCHEMA) + " " + json + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return "cannot run python3";
