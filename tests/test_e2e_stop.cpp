@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,21 +93,34 @@ struct PipedLog {
   int fd = -1;
 };
 
-// Waits until the reader has taken every byte fed into the pipe: it then
-// waits for more, in the middle of the log.
-bool WaitUntilDrained(const PipedLog& log, int timeout_ms) {
-  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000)) {
-    int pending = -1;
-    if (ioctl(log.fd, FIONREAD, &pending) == 0 && pending == 0) return true;
-  }
+// Whether the process is blocked in the kernel at a place whose name holds
+// the word: "pipe_read" (waiting for more of a log fed through a pipe),
+// "pipe_write" (writing into a full pipe).
+bool BlockedIn(pid_t pid, const char* where) {
+  return ReadFile("/proc/" + std::to_string(pid) + "/wchan").find(where) != std::string::npos;
+}
+
+bool WaitUntilBlockedIn(pid_t pid, const char* where, int timeout_ms) {
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000))
+    if (BlockedIn(pid, where)) return true;
   return false;
 }
 
-// Waits until the process is blocked writing into a full pipe.
-bool WaitUntilBlockedInPipeWrite(pid_t pid, int timeout_ms) {
-  std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
-  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000))
-    if (ReadFile(wchan).find("pipe_write") != std::string::npos) return true;
+// Waits until the reader (the process, or a worker it started) has taken
+// every byte fed into the pipe and waits for more in the middle of the
+// log, blocked in its read: a signal that came before the read began
+// would find nothing to interrupt.
+bool WaitUntilDrained(const PipedLog& log, pid_t pid, int timeout_ms) {
+  std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000)) {
+    int pending = -1;
+    if (ioctl(log.fd, FIONREAD, &pending) != 0 || pending != 0) continue;
+    std::vector<pid_t> readers = {pid};
+    std::istringstream words(ReadFile(children));
+    for (pid_t child; words >> child;) readers.push_back(child);
+    for (pid_t reader : readers)
+      if (BlockedIn(reader, "pipe_read")) return true;
+  }
   return false;
 }
 
@@ -224,7 +238,7 @@ TEST(E2eStop, ReplayStoppedBySignalWritesNoReport) {
   match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-log_fn", log.path, "-output_directory", folder},
                                      match.coach_out_path, match.coach_err_path));
   ASSERT_NE(WaitForLine(match.coach_out_path, "Coach started", 10000), "");
-  ASSERT_TRUE(WaitUntilDrained(log, 10000));
+  ASSERT_TRUE(WaitUntilDrained(log, match.coach->pid(), 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGINT), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGINT) << ReadFile(match.coach_err_path);
@@ -258,7 +272,7 @@ TEST(E2eStop, BatchStoppedBySignalLeavesWholeFilesOnly) {
   for (long long end = MonotonicMs() + 20000; !first_done && MonotonicMs() < end; usleep(20000))
     for (const std::string& name : FolderNames(folder)) first_done = first_done || name.find(".html") != std::string::npos;
   ASSERT_TRUE(first_done);
-  ASSERT_TRUE(WaitUntilDrained(log, 10000));
+  ASSERT_TRUE(WaitUntilDrained(log, match.coach->pid(), 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGTERM), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM) << ReadFile(match.coach_err_path);
@@ -319,7 +333,7 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
     usleep(20000);
   EXPECT_TRUE(Recorded(match.record_path, "bye", "coach"));
   // The first stop waits in its closing lines, on the full pipe.
-  ASSERT_TRUE(WaitUntilBlockedInPipeWrite(coach.pid, 5000)) << "the first stop did not wait in its closing lines";
+  ASSERT_TRUE(WaitUntilBlockedIn(coach.pid, "pipe_write", 5000)) << "the first stop did not wait in its closing lines";
   ASSERT_EQ(kill(coach.pid, SIGINT), 0);
   long long sent = MonotonicMs();
   int status = coach.Reap();
