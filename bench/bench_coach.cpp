@@ -1,13 +1,15 @@
 // Per-message costs of a running coach: a global sight through Parse and
 // the whole coach cycle, the world-state encoder and the heard-message
 // reader, each in a steady state (play_on, side known, types assigned,
-// nothing written to standard error).
+// nothing written to standard error); and the tiles of the team's logo,
+// each encoded as it is sent before the kick-off.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "codec/communic.h"
+#include "coach/teamgraphic.h"
 #include "bench_common.h"
 #include "helpers/player_types.h"
 #include "session/Memory.h"
@@ -112,5 +114,27 @@ void BM_HeardStatusReport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HeardStatusReport);
+
+// Every tile of the project's logo, as the coach encodes it for its command.
+void BM_EncodeLogoTiles(benchmark::State& state) {
+  static XpmPixel logo[TEAM_GRAPHIC_HEIGHT][TEAM_GRAPHIC_WIDTH];
+  XpmProblem problem;
+  if (!ReadXpmFile(FIXTURES_DIR "/../../docs/vantorella-logo.xpm", kTeamGraphicLimits, &logo[0][0], &problem)) {
+    state.SkipWithError(problem.what);
+    return;
+  }
+  char text[COMMAND_TEXT];
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (int row = 0; row < TEAM_GRAPHIC_ROWS; row++)
+      for (int column = 0; column < TEAM_GRAPHIC_COLUMNS; column++)
+        bytes += EncodeXpmTile(&logo[row * TEAM_GRAPHIC_TILE][column * TEAM_GRAPHIC_TILE], TEAM_GRAPHIC_WIDTH, text,
+                               sizeof text);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations() * TEAM_GRAPHIC_TILES);
+  state.SetBytesProcessed((int64_t)bytes);
+}
+BENCHMARK(BM_EncodeLogoTiles);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "coach/analysis.h"
 #include "coach/commands.h"
 #include "coach/repeats.h"
+#include "coach/teamgraphic.h"
 #include "coach/typeinference.h"
 #include "codec/communic.h"
 #include "geometry/geometry.h"
@@ -176,6 +177,10 @@ public:
   int count_play_off;
   // What the match report tells beyond the fields above.
   GameAnalysis analysis;
+  // The own team's logo and its sending; each side's logo as the server
+  // took it (for the report).
+  TeamGraphic graphic;
+  TeamLogos logos;
 
   // ---- the players' types found by watching them (both teams) ----
   TiServer type_physics;     // the server's parameters that the inference reads

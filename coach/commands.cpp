@@ -34,10 +34,10 @@ void CommandQueue::Add(CommandKind kind, int number, int type, const char* text)
   count++;
 }
 
-bool CommandQueue::Take(CommandKind kind, SentCommand* out) {
+bool CommandQueue::Take(unsigned kinds, SentCommand* out) {
   for (int i = 0; i < count; i++) {
     const SentCommand& c = entries[(first + i) % MAX_SENT_COMMANDS];
-    if (c.kind != kind) continue;
+    if ((KindSet(c.kind) & kinds) == 0) continue;
     *out = c;
     first = (first + i + 1) % MAX_SENT_COMMANDS;
     count -= i + 1;
@@ -148,6 +148,12 @@ int ChangeMode(CoachInfo* coach, PlayMode mode) {
   CommandChannel* c = &coach->commands;
   if (format_command(c, "(say %s)", PlayModeName(mode)) < 0) return -1;
   return send_command(c, c->text, CK_Say);
+}
+
+int TeamGraphicTile(CoachInfo* coach, int column, int row, const char* strings) {
+  CommandChannel* c = &coach->commands;
+  if (format_command(c, "(team_graphic (%d %d %s))", column, row, strings) < 0) return -1;
+  return send_command(c, c->text, CK_Graphic, column, row);
 }
 
 // Commands that the server does not answer stay out of the queue.

@@ -9,15 +9,17 @@
 
 // What a command sent to the server was, so that its answer can be told
 // apart: the server answers every command but (done), in order.
-enum CommandKind { CK_Other, CK_Eye, CK_Ear, CK_Say, CK_Change, CK_CheckBall };
+enum CommandKind { CK_Other, CK_Eye, CK_Ear, CK_Say, CK_Change, CK_CheckBall, CK_Graphic };
+// Kinds as a set: some refusals answer more than one kind of command.
+inline unsigned KindSet(CommandKind kind) { return 1u << kind; }
 struct SentCommand {
   CommandKind kind;
-  int number;  // a change of player type: the player and the type
-  int type;
+  int number;  // a change of player type: the player and the type; a
+  int type;    // tile of the team graphic: its column and row
   char text[48];  // the command, cut
 };
 
-#define MAX_SENT_COMMANDS 32
+#define MAX_SENT_COMMANDS 64
 // The commands sent and not yet answered, oldest first; when it is full the
 // oldest one is dropped.
 struct CommandQueue {
@@ -25,10 +27,10 @@ struct CommandQueue {
   int first;
   int count;
   void Add(CommandKind kind, int number, int type, const char* text);
-  // Takes the oldest command of the kind into *out. The older ones of other
-  // kinds are dropped: the server answers in order, so their answers were
-  // lost. FALSE when no command of the kind waits.
-  bool Take(CommandKind kind, SentCommand* out);
+  // Takes the oldest command of the kinds (a KindSet) into *out. The older
+  // ones of other kinds are dropped: the server answers in order, so their
+  // answers were lost. FALSE when no command of the kinds waits.
+  bool Take(unsigned kinds, SentCommand* out);
   // Takes the oldest command of any kind.
   bool TakeOldest(SentCommand* out);
 };
@@ -65,6 +67,8 @@ int Say(CoachInfo* coach, const char* text);
 int SayCLang(CoachInfo* coach, const char* text);
 int ChangePlayerType(CoachInfo* coach, int number, int type);
 int ChangeMode(CoachInfo* coach, PlayMode mode);
+// One tile of the team graphic: its column, row and XPM strings.
+int TeamGraphicTile(CoachInfo* coach, int column, int row, const char* strings);
 // Synch mode: the coach has done its work for this cycle. No answer comes.
 int Done(CoachInfo* coach);
 // The coach leaves the game; no answer comes.

@@ -8,7 +8,7 @@ bool BallTravelChanged(const BallTrack& track, const BallModel& model) {
   Vector unexplained = now - before * model.decay;
   // Each position is off by up to half a step: the residual by up to
   // (1 + (1 + decay) + decay) / 2 steps in each coordinate, rarely more
-  // than 0.7 of that (measured on rewritten logs: README).
+  // than 0.7 of that (measured on rewritten logs: docs/report.md).
   float rounding = model.step * (1.0f + model.decay) * 0.7f;
   // The noise of the cycle: up to rand times the speed the ball had, in
   // each coordinate.

@@ -27,23 +27,28 @@ void CoachInfo::SetplaySightHandler() {
   if (!analyze_log) TickRepeats(&repeats, cycles_begun);
   // A replay of a game log only watches: it gives out no types and sends
   // nothing.
-  if (analyze_log || !coach_setplays) return;
+  if (analyze_log) return;
   // In synch mode the referee's words of this cycle may still follow the
   // sight: the decision waits for (think).
   if (synch_mode) {
     act_due = TRUE;
-  } else {
-    ActOnSight();
+    return;
   }
+  if (coach_setplays) ActOnSight();
+  // The logo's tiles may wait; the coaching's commands go first.
+  SendTeamGraphic(this);
 }
 
 void CoachInfo::ThinkHandler() {
   synch_mode = TRUE;
   if (!act_due) return;
   act_due = FALSE;
-  // The play mode that the referee set after the sight holds for the cycle.
-  if (current_cycle != nullptr) current_cycle->play_mode = play_mode;
-  ActOnSight();
+  if (coach_setplays) {
+    // The play mode that the referee set after the sight holds for the cycle.
+    if (current_cycle != nullptr) current_cycle->play_mode = play_mode;
+    ActOnSight();
+  }
+  SendTeamGraphic(this);
 }
 
 void CoachInfo::ObserveSight() {

@@ -59,8 +59,8 @@ int SetFromArguments(OptionInfo* rec, const OptionEntry* e, const char* arg, int
 }
 
 // Applies the command line to rec, collecting the paths named with -file in
-// files (when given; the files are then checked to be readable). FALSE at
-// the first mistake, reported in one line.
+// files (when given; the files, and the team graphic's, are then checked to
+// be readable). FALSE at the first mistake, reported in one line.
 bool ApplyCommandLine(OptionInfo* rec, int argc, char** argv, std::vector<const char*>* files) {
   int i = 1;
   while (i < argc) {
@@ -71,7 +71,7 @@ bool ApplyCommandLine(OptionInfo* rec, int argc, char** argv, std::vector<const 
         return false;
       }
       if (files != nullptr) {
-        if (!CheckConfigFile(argv[i + 1])) return false;
+        if (!CheckReadableFile(argv[i + 1], "configuration file")) return false;
         files->push_back(argv[i + 1]);
       }
       i += 2;
@@ -88,6 +88,11 @@ bool ApplyCommandLine(OptionInfo* rec, int argc, char** argv, std::vector<const 
     int taken = SetFromArguments(rec, e, arg, argc - i, argv + i);
     if (taken < 0) return false;
     NoteNamed(rec, e);
+    // The logo is read once the session starts; a file that cannot be
+    // read is a mistake of the command line.
+    if (files != nullptr && strcmp(e->name, "team_graphic") == 0 && rec->team_graphic[0] != '\0' &&
+        !CheckReadableFile(rec->team_graphic, "team graphic"))
+      return false;
     if (strcmp(e->name, "log_fn") == 0 && taken == 1) {
       // Further paths (a shell's glob) belong to log_fn too.
       rec->log_fn_words = argv + i;

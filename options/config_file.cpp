@@ -24,8 +24,10 @@ char* EndWord(char* p) {
   return p;
 }
 
-void ReportCannotRead(const char* path, int error) {
-  fprintf(stderr, "Cannot read the configuration file \"%s\": %s\n", path, strerror(error));
+const char kConfigFile[] = "configuration file";
+
+void ReportCannotRead(const char* what, const char* path, int error) {
+  fprintf(stderr, "Cannot read the %s \"%s\": %s\n", what, path, strerror(error));
   fflush(stderr);
 }
 
@@ -94,7 +96,7 @@ void ReadConfigLine(OptionInfo* rec, char* line, const char* path, int number) {
 bool ReadConfigFile(OptionInfo* rec, const char* path) {
   FILE* file = fopen(path, "r");
   if (file == nullptr) {
-    ReportCannotRead(path, errno);
+    ReportCannotRead(kConfigFile, path, errno);
     return false;
   }
   char line[kConfigLineMax + 1];
@@ -108,20 +110,20 @@ bool ReadConfigFile(OptionInfo* rec, const char* path) {
   }
   int error = ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   fclose(file);
-  if (error != 0) ReportCannotRead(path, error);
+  if (error != 0) ReportCannotRead(kConfigFile, path, error);
   return error == 0;
 }
 
-bool CheckConfigFile(const char* path) {
+bool CheckReadableFile(const char* path, const char* what) {
   FILE* file = fopen(path, "r");
   if (file == nullptr) {
-    ReportCannotRead(path, errno);
+    ReportCannotRead(what, path, errno);
     return false;
   }
   // A folder opens but gives no bytes.
   errno = 0;
   int error = getc(file) == EOF && ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   fclose(file);
-  if (error != 0) ReportCannotRead(path, error);
+  if (error != 0) ReportCannotRead(what, path, error);
   return error == 0;
 }

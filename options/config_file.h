@@ -13,7 +13,8 @@ const int kConfigLineMax = 511;
 // standard error, when the file cannot be opened or read.
 bool ReadConfigFile(OptionInfo* rec, const char* path);
 
-// Whether the file can be read; when not, writes why to standard error.
-bool CheckConfigFile(const char* path);
+// Whether the file can be read; when not, writes why to standard error:
+// "Cannot read the WHAT "PATH": reason".
+bool CheckReadableFile(const char* path, const char* what);
 
 #endif

@@ -28,32 +28,40 @@ CommandKind KindOfOk(const char* word) {
   if (strcmp(word, "eye") == 0) return CK_Eye;
   if (strcmp(word, "ear") == 0) return CK_Ear;
   if (strcmp(word, "check_ball") == 0) return CK_CheckBall;
+  if (strcmp(word, "team_graphic") == 0) return CK_Graphic;
   return CK_Other;
 }
 
 // The kind of command that a warning or an error refuses: a change of
-// type, a say, any command (the oldest), or none at all (a remark that
-// comes beside the command's own answer).
-enum Refused { RF_Change, RF_Say, RF_Any, RF_None };
+// type, a say, a tile of the team graphic, either of a change and a tile,
+// any command (the oldest), or none at all (a remark that comes beside the
+// command's own answer).
+enum Refused { RF_Change, RF_Say, RF_Graphic, RF_ChangeOrGraphic, RF_Any, RF_None };
 
 Refused RefusedBy(const char* reason) {
   static const char* const kChange[] = {"cannot_sub_while_playon", "no_subs_left", "no_left_of_that_type",
                                         "no_such_player", "cannot_sub_while_penalty_shootouts",
                                         "out_of_range_player_type", "max_of_that_type_on_field",
-                                        "no_team_found", "only_before_kick_off"};
+                                        "no_team_found"};
   for (const char* r : kChange)
     if (strcmp(reason, r) == 0) return RF_Change;
   if (StartsWith(reason, "cannot_say") || StartsWith(reason, "said_") || strcmp(reason, "could_not_parse_say") == 0)
     return RF_Say;
-  if (strcmp(reason, "message_not_null_terminated") == 0 || strcmp(reason, "compression_unsupported") == 0)
+  if (strcmp(reason, "invalid_xpm_data") == 0 || strcmp(reason, "invalid_tile_size") == 0) return RF_Graphic;
+  if (strcmp(reason, "only_before_kick_off") == 0) return RF_ChangeOrGraphic;
+  // A tile outside the picture is kept and answered (ok team_graphic X Y) after the warning.
+  if (strcmp(reason, "message_not_null_terminated") == 0 || strcmp(reason, "compression_unsupported") == 0 ||
+      strcmp(reason, "invalid_tile_location") == 0)
     return RF_None;
   return RF_Any;
 }
 
 bool TakeRefused(CommandQueue* queue, Refused refused, SentCommand* out) {
   switch (refused) {
-    case RF_Change: return queue->Take(CK_Change, out);
-    case RF_Say: return queue->Take(CK_Say, out);
+    case RF_Change: return queue->Take(KindSet(CK_Change), out);
+    case RF_Say: return queue->Take(KindSet(CK_Say), out);
+    case RF_Graphic: return queue->Take(KindSet(CK_Graphic), out);
+    case RF_ChangeOrGraphic: return queue->Take(KindSet(CK_Change) | KindSet(CK_Graphic), out);
     case RF_Any: return queue->TakeOldest(out);
     case RF_None: return false;
   }
@@ -93,25 +101,31 @@ bool Parse_Answer(char* message, CoachInfo* coach) {
   SentCommand command;
   if (strcmp(answer, "ok") == 0) {
     CommandKind kind = KindOfOk(word);
-    if (kind != CK_Other) coach->commands.sent.Take(kind, &command);
-    // A confirmed change holds whether or not its command is still known.
-    if (kind == CK_Change) {
+    if (kind != CK_Other) coach->commands.sent.Take(KindSet(kind), &command);
+    // A confirmed change, or a tile taken, holds whether or not its
+    // command is still known: the answer names it.
+    if (kind == CK_Change || kind == CK_Graphic) {
       char* cursor = const_cast<char*>(p);
-      int number = get_int(&cursor);
-      int type = get_int(&cursor);
-      coach->TypeChangeConfirmed(number, type);
+      int first = get_int(&cursor);
+      int second = get_int(&cursor);
+      if (kind == CK_Change) coach->TypeChangeConfirmed(first, second);
+      if (kind == CK_Graphic) TeamGraphicTaken(coach, first, second);
     }
     return true;
   }
   // The same refusal again is counted, not printed (coach/repeats.h).
   char key[REPEAT_KEY];
   if (TakeRefused(&coach->commands.sent, RefusedBy(word), &command)) {
+    if (command.kind == CK_Graphic) {
+      TeamGraphicRefused(coach, command, answer, word);
+      return true;
+    }
     snprintf(key, sizeof key, "%s for %s", word, command.text);
     if (NoteRepeat(&coach->repeats, key, coach->GetTime(), coach->cycles_begun))
       my_error("Server %s %s to %s", answer, word, command.text);
     if (command.kind == CK_Change) coach->TypeChangeRefused(command.number, command.type, word);
     if (command.kind == CK_Say) coach->SayRefused(command.text, word);
-  } else {
+  } else if (!TeamGraphicRemark(coach, answer, word)) {
     if (NoteRepeat(&coach->repeats, word, coach->GetTime(), coach->cycles_begun))
       my_error("Server %s %s", answer, word);
   }

@@ -1,14 +1,16 @@
 // The JSON game log: one array whose elements stand one a line, each an
 // object of one key: version, timestamp, server_param, player_param,
-// player_type, then playmode, team, show and msg. Each line is parsed on
-// its own with simdjson's DOM parser (the On-Demand API is compiled for
-// the plainest processor; the DOM parser picks the fastest one the machine
-// has when it runs), so a log never has to fit in memory. The server
+// player_type, then playmode, team, show, msg and team_graphic (a tile of
+// a team's logo, which the other formats record in a message). Each line
+// is parsed on its own with simdjson's DOM parser (the On-Demand API is
+// compiled for the plainest processor; the DOM parser picks the fastest
+// one the machine has when it runs), so a log never has to fit in memory. The server
 // copies what it received into msg strings, so a line may not be valid
 // UTF-8; such a line has its bytes above 0x7f replaced before it is
 // parsed, where a strict parser would refuse the whole log.
 #include <simdjson.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -211,6 +213,46 @@ bool ReadMessage(object msg, const LogSink& sink, bool* go_on) {
   return true;
 }
 
+// A tile of a team's logo, {"side":"l","x":X,"y":Y,"xpm":["8 8 N 1",...]},
+// handed on as the text logs record it: (team_graphic_l (X Y "8 8 N 1" ...)).
+bool ReadTeamGraphic(object tile, int time, const LogSink& sink, bool* go_on) {
+  static char text[4096];
+  std::string_view side = "";
+  int x = -1, y = -1;
+  simdjson::dom::array xpm;
+  bool strings = false;
+  for (auto [key, v] : tile) {
+    if (KeyIs(key, "side")) {
+      if (!Text(v, &side)) return false;
+    } else if (KeyIs(key, "x")) {
+      if (!Integer(v, &x)) return false;
+    } else if (KeyIs(key, "y")) {
+      if (!Integer(v, &y)) return false;
+    } else if (KeyIs(key, "xpm")) {
+      if (v.get_array().get(xpm)) return false;
+      strings = true;
+    }
+  }
+  if (side.size() != 1 || (side[0] != 'l' && side[0] != 'r') || !strings) return false;
+  int n = snprintf(text, sizeof text, "(team_graphic_%c (%d %d", side[0], x, y);
+  size_t used = (size_t)n;
+  for (value line : xpm) {
+    std::string_view string;
+    if (!Text(line, &string) || used + string.size() + 3 >= sizeof text) return false;
+    text[used++] = ' ';
+    text[used++] = '"';
+    memcpy(text + used, string.data(), string.size());
+    used += string.size();
+    text[used++] = '"';
+  }
+  if (used + 2 >= sizeof text) return false;
+  text[used++] = ')';
+  text[used++] = ')';
+  text[used] = '\0';
+  *go_on = sink.message(sink.context, time, 1, text, used);
+  return true;
+}
+
 // Parameters and player types: every number by its name.
 bool ReadParams(object params, ParamKind kind, const LogSink& sink, bool* go_on) {
   ParamValues values;
@@ -241,6 +283,8 @@ bool ReadElement(size_t length, ReplayFrame* frame, const LogSink& sink, bool* g
       *go_on = sink.frame(sink.context, *frame);
     } else if (KeyIs(key, "msg")) {
       if (!ReadMessage(body, sink, go_on)) return false;
+    } else if (KeyIs(key, "team_graphic")) {
+      if (!ReadTeamGraphic(body, frame->time, sink, go_on)) return false;
     } else if (KeyIs(key, "playmode")) {
       if (!ReadPlayMode(body, frame)) return false;
     } else if (KeyIs(key, "team")) {

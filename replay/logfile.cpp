@@ -262,9 +262,10 @@ bool ParseTypeChange(const char* text, size_t length, TeamSide* side, int* numbe
 }
 
 // The referee's words, as a coach hears them (a goalkeeper's catch, cards,
-// goals), and the server's last word: the final score.
+// goals), the teams' logos, and the server's last word: the final score.
 static bool ReplayMessage(void* context, int, int, const char* text, size_t length) {
   CoachInfo* coach = static_cast<CoachInfo*>(context);
+  if (NoteLoggedTile(&coach->logos, text, length)) return !coach->shutdown;
   static const char kReferee[] = "(referee ";
   const size_t head = sizeof kReferee - 1;
   if (length > head && memcmp(text, kReferee, head) == 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "report/logo.h"
 #include "report/report.h"
 
 namespace {
@@ -771,7 +772,10 @@ void WriteHtmlReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   fprintf(out, " %d : %d ", f[0].score, f[1].score);
   WriteHtmlText(out, f[1].name);
   swatch(out, kSideColour[1]);
-  fputs("</h1>\n<p class=\"note\">", out);
+  fputs("</h1>\n", out);
+  const char* const names[2] = {f[0].name, f[1].name};
+  WriteTeamLogos(out, coach.logos, names);
+  fputs("<p class=\"note\">", out);
   WriteHtmlText(out, source.format);
   if (source.path[0] != '\0') {
     fputs(": ", out);

@@ -171,6 +171,8 @@ int compute_max_alrs_since_io() {
 }
 
 int ConnectToServerLoop() {
+  // Read once, before anything is sent; a bad file leaves the coach without a logo.
+  LoadTeamGraphic(Mem);
   sock = init_connection(Mem->host, Mem->olcoach_port);
   if (sock.socket_fd == -1) {
     in_addr address;

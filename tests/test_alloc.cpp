@@ -1,7 +1,7 @@
 // Once the coach runs, no message and no cycle allocates: this program
 // replaces the global allocation functions and counts every call while
-// sights, referee messages, heard messages and the coach's commands go
-// through.
+// sights, referee messages, heard messages and the coach's commands (the
+// team graphic's tiles among them) go through.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,9 +68,12 @@ void DeliverSight(int time, float ball_x, float ball_vx) {
 
 TEST(Allocation, NoneOnceTheCoachRuns) {
   UdpPeer server;
-  ASSERT_NE(BuildMemory({"-team_name", "Vantorella"}), nullptr);
+  ASSERT_NE(BuildMemory({"-team_name", "Vantorella", "-team_graphic", SOURCE_DIR "/docs/vantorella-logo.xpm"}),
+            nullptr);
   sock = init_connection("127.0.0.1", server.port());
   ASSERT_NE(sock.socket_fd, -1);
+  // The logo is read once, at the start.
+  LoadTeamGraphic(Mem);
   // Everything the test itself needs is built before counting starts.
   testing::internal::CaptureStderr();
   long before = allocations.load();
@@ -89,6 +92,9 @@ TEST(Allocation, NoneOnceTheCoachRuns) {
     snprintf(answer, sizeof answer, "(ok change_player_type %d %d)", n, Mem->assigned_type[n]);
     Deliver(answer);
   }
+  Deliver("(ok team_graphic 0 0)");
+  Deliver("(error invalid_xpm_data)");
+  Deliver("(warning invalid_tile_location)");
   Deliver("(warning no_such_player)");
   Deliver("(change_player_type 5)");
   Deliver("(hear 0 referee kick_off_l)");
@@ -116,6 +122,7 @@ TEST(Allocation, NoneOnceTheCoachRuns) {
   long counted = allocations.load() - before;
   std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(counted, 0);
+  EXPECT_EQ(Mem->graphic.sent, TEAM_GRAPHIC_TILES_PER_SIGHT);
   EXPECT_NE(errors.find("Coach Talks"), std::string::npos) << "the coach said nothing: the run did not reach its commands";
 }
 

@@ -127,7 +127,8 @@ TEST_F(Commands, FullQueueDropsTheOldest) {
   ASSERT_TRUE(Mem->commands.sent.TakeOldest(&oldest));
   EXPECT_EQ(3, oldest.number);
   EXPECT_STREQ("(change_player_type 3 3)", oldest.text);
-  for (int n = 4; n < MAX_SENT_COMMANDS + 3; n++) ASSERT_TRUE(Mem->commands.sent.Take(CK_Change, &oldest));
+  for (int n = 4; n < MAX_SENT_COMMANDS + 3; n++)
+    ASSERT_TRUE(Mem->commands.sent.Take(KindSet(CK_Change), &oldest));
   EXPECT_EQ(MAX_SENT_COMMANDS + 2, oldest.number);
   EXPECT_FALSE(Mem->commands.sent.TakeOldest(&oldest));
 }

@@ -95,7 +95,7 @@ TEST(OptionTable, NamesEveryFieldOnceWithItsSize) {
       EXPECT_EQ(e->size, 4u) << e->name;
     }
   }
-  EXPECT_EQ(count, 139u);
+  EXPECT_EQ(count, 140u);
   EXPECT_EQ(names.count("pitch_length"), 0u);
 }
 
@@ -541,6 +541,9 @@ TEST(CommandLine, MistakesStopTheRunWithOneLineAndTheRecordAsItWas) {
        "Cannot read the configuration file \"" + dir + "/missing.conf\": No such file or directory\n"},
       {{"-file", dir}, "Cannot read the configuration file \"" + dir + "\": Is a directory\n"},
       {{"-file", good.path, "-file"}, "-file needs a file name\n"},
+      {{"-team_graphic", dir + "/missing.xpm"},
+       "Cannot read the team graphic \"" + dir + "/missing.xpm\": No such file or directory\n"},
+      {{"-team_graphic"}, "Option -team_graphic needs a value\n"},
   };
   const OptionInfo defaults = Defaults();
   for (const MistakeCase& c : cases) {
@@ -644,6 +647,7 @@ TEST(CommandLine, ProgramStopsBeforeSendingAnything) {
       {"-alarm_interval", "abc"},
       {"-port", "99999"},
       {"-file", missing},
+      {"-team_graphic", std::string(TEST_TMPDIR) + "/missing.xpm"},
   };
   for (const std::vector<std::string>& mistake : mistakes) {
     std::vector<std::string> args = {COACH_BIN, "-host", "127.0.0.1", "-olcoach_port", port, "-version", "19"};

@@ -6,7 +6,9 @@
 // sights every --step ms after (eye on), referee messages, the status
 // reports of the coached players, and answers to the coach's commands like
 // today's server, whose rules on player types it keeps (standin/roster.h):
-// its own assignment of types at the first kick-off, pt_max and subs_max.
+// its own assignment of types at the first kick-off, pt_max and subs_max;
+// and the tiles of the team's logo (standin/graphic.h), which it can write
+// as the picture they make (--write-graphic).
 // On request it runs in synch mode ((think) and (done)), lets the coach
 // join a match under way, and tells today's referee words (fouls, cards, a
 // back pass, a catch fault). It is an implementation of the protocol of
@@ -162,6 +164,7 @@
 #include "standin/clients.h"
 #include "standin/faults.h"
 #include "standin/gamelog.h"
+#include "standin/graphic.h"
 #include "standin/match.h"
 #include "standin/messages.h"
 #include "standin/roster.h"
@@ -209,6 +212,7 @@ struct Options {
   int synch_wait_ms = 1250;
   bool referee_late = false;
   int stranger_ms = 0;
+  const char* write_graphic = nullptr;
 };
 
 enum JoinIn { JI_Any, JI_Play, JI_Stoppage };
@@ -246,6 +250,9 @@ void usage(FILE* out) {
       "  --log-version V   1, 2, 3 (binary), 4, 5, 6 (text) or json (also -1) (default 2)\n"
       "  --log-gzip        write the game log gzip-compressed (level 9)\n"
       "  --log-compression N  write it gzip-compressed at level N (1..9)\n"
+      "  --write-graphic FILE  at the end, write the coached team's logo as assembled\n"
+      "                    from the team_graphic tiles taken, as an XPM file (None where\n"
+      "                    no tile came)\n"
       "The coached players and the story:\n"
       "  --report-every K  each coached player writes a status report every K sights\n"
       "                    (1..100, default 10)\n"
@@ -342,7 +349,8 @@ int parse_options(int argc, char** argv, Options& o) {
          O_TIMEOUT, O_SILENT, O_LINGER, O_RECORD, O_SIGHTS, O_SUMMARY, O_LOG, O_LOGV, O_HELP,
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
-         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE, O_REFEREE_LATE };
+         O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE, O_REFEREE_LATE,
+         O_WRITE_GRAPHIC };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -364,6 +372,7 @@ int parse_options(int argc, char** argv, Options& o) {
       {"log-version", required_argument, nullptr, O_LOGV},
       {"log-gzip", no_argument, nullptr, O_LOG_GZIP},
       {"log-compression", required_argument, nullptr, O_LOG_LEVEL},
+      {"write-graphic", required_argument, nullptr, O_WRITE_GRAPHIC},
       {"shot-from", required_argument, nullptr, O_SHOT_FROM},
       {"own-pace", no_argument, nullptr, O_OWN_PACE},
       {"record-frames", no_argument, nullptr, O_FRAMES},
@@ -438,6 +447,7 @@ int parse_options(int argc, char** argv, Options& o) {
         break;
       case O_LOG_GZIP: o.log_compression = 9; break;
       case O_LOG_LEVEL: ok = parse_long(optarg, 1, 9, &v); o.log_compression = (int)v; break;
+      case O_WRITE_GRAPHIC: o.write_graphic = optarg; break;
       case O_FRAMES: o.record_frames = true; break;
       case O_HELP: return 1;
       case O_SILENT_AT: ok = parse_long(optarg, 1, 30000, &v); o.silent_at = (int)v; break;
@@ -586,6 +596,7 @@ struct Server {
   WsSaid ws[kMaxWs];
   int nws, ws_total, ws_refused;
   int type_notices;
+  TeamGraphicState graphic;
   int stray;
   Event events[160];
   int nevents;
@@ -1236,6 +1247,44 @@ void handle_say(const char* text) {
     g.type_notices++;
 }
 
+// A tile of the coached team's logo, checked and answered as today's
+// server does: only before the kick-off; a tile outside the 32 x 8 is
+// warned of and kept all the same.
+void handle_team_graphic(const char* text) {
+  TeamGraphicState& s = g.graphic;
+  s.commands++;
+  if (g.match.mode != PM_BeforeKickOff) {
+    answer(text, "(warning only_before_kick_off)");
+    s.refused++;
+    return;
+  }
+  unsigned x = 0, y = 0;
+  if (std::sscanf(text, " ( team_graphic ( %u %u ", &x, &y) != 2) {
+    answer(text, "(error illegal_command_form)");
+    s.refused++;
+    return;
+  }
+  bool inside = x < (unsigned)kGraphicColumns && y < (unsigned)kGraphicRows;
+  if (!inside) answer(text, "(warning invalid_tile_location)");
+  static XpmTile tile;
+  if (!read_xpm_tile(text, &tile)) {
+    answer(text, "(error invalid_xpm_data)");
+    s.refused++;
+    return;
+  }
+  if (tile.width != kTileSide || tile.height != kTileSide) {
+    answer(text, "(warning invalid_tile_size)");
+    s.refused++;
+    return;
+  }
+  if (inside) place_tile(s, (int)x, (int)y, tile);
+  gamelog_team_graphic(g.log, g.match, g.match.us, (int)x, (int)y, tile);
+  char ok[64];
+  std::snprintf(ok, sizeof ok, "(ok team_graphic %u %u)", x, y);
+  answer(text, ok);
+  s.taken++;
+}
+
 void note_reaction(const char* kind) {
   if (g.sight_sent_ns == 0) return;
   long long us = std::min((g.arrived_ns - g.sight_sent_ns) / 1000, 2000000000LL);
@@ -1259,6 +1308,8 @@ void handle_command(const char* text) {
   } else if (std::strncmp(text, "(say", 4) == 0) {
     handle_say(text);
     note_reaction("say");
+  } else if (std::strncmp(text, "(team_graphic", 13) == 0) {
+    handle_team_graphic(text);
   } else if (std::strcmp(text, "(done)") == 0) {
     g.done = true;  // no answer, as today's server
   } else if (std::strcmp(text, "(bye)") == 0) {
@@ -1582,6 +1633,10 @@ void print_summary() {
   if (g.garbage_sent || g.oversize_sent || g.flooded)
     std::printf("  faults sent: %d garbage, %d oversize, %d flooded\n", g.garbage_sent, g.oversize_sent,
                 g.flooded ? g.opt.flood : 0);
+  if (g.graphic.commands > 0)
+    std::printf("  team graphic: %d of the %d tiles taken (%d commands, %d answered ok, %d refused)\n",
+                g.graphic.tiles, kGraphicColumns * kGraphicRows, g.graphic.commands, g.graphic.taken,
+                g.graphic.refused);
   std::printf("  datagrams at the wrong port: %d\n", g.stray);
   if (g.nclients > 0) {
     std::printf("  player clients:");
@@ -1718,6 +1773,10 @@ int main(int argc, char** argv) {
     linger_after_end();
   bool log_ok = gamelog_close(g.log, g.match, g.teams);
   if (!log_ok) std::fprintf(stderr, "standin: writing the game log failed\n");
+  if (g.opt.write_graphic && !write_graphic(g.graphic, g.opt.write_graphic)) {
+    std::fprintf(stderr, "standin: cannot write %s\n", g.opt.write_graphic);
+    log_ok = false;
+  }
   if (g.record) std::fclose(g.record);
   if (g.opt.summary) print_summary();
   if (waiting_too_long) return 3;

@@ -3,8 +3,9 @@
 // (gamelog_binary.h, gamelog_text.h), plain or gzip-compressed.
 //
 // What goes in: a show frame per step of the match (also while the clock
-// stands, one per sight), the referee's words (board 1) and every command
-// received from the coach (board 2, "Recv TEAM_Coach: ..."); from version
+// stands, one per sight), the referee's words (board 1), every command
+// received from the coach (board 2, "Recv TEAM_Coach: ...") and every tile
+// of its team graphic taken (standin/graphic.h); from version
 // 3 on also the play mode and the teams when they change (and before the
 // first frame), and at the end the server's (result YYYYMMDDhhmm
 // LEFT_SL-vs-RIGHT_SR) message (board 1, the date of the stand-in's start
