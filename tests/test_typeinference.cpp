@@ -112,6 +112,8 @@ const Case kCases[] = {
      false, 0x2, 1},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Table : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Table, ProvesWhatItShould) {
@@ -264,6 +266,8 @@ const KickCase kKicks[] = {
     // A kick across a change of type proves nothing of the new one.
     {"across a change of type", 1.1, 5, 5, W_None, true, true, kAll, -1},
 };
+
+void PrintTo(const KickCase& c, std::ostream* os) { *os << c.name; }
 
 class Kicks : public ::testing::TestWithParam<KickCase> {};
 
