@@ -94,7 +94,7 @@ void BM_EncodeWorldState(benchmark::State& state) {
   SteadyState();
   char payload[200];
   for (auto _ : state) {
-    EncodeWorldState(*Mem, Mem->my_side, Mem->cards, payload, sizeof(payload));
+    EncodeWorldState(*Mem, Mem->my_side, Mem->cards.shown, payload, sizeof(payload));
     benchmark::DoNotOptimize(payload);
   }
   state.SetItemsProcessed(state.iterations());

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "geometry/field.h"
+
 // The goal posts and the kick threshold follow the goal width, the ball's
 // decay and its noise.
 static void DeriveFromParameters(CoachInfo* coach) {
@@ -23,7 +25,7 @@ Bool CoachInfo::InitializeAll() {
 }
 
 Bool CoachInfo::Initialize() {
-  memset(param_source, PS_OPTIONS_SOURCE, sizeof param_source);
+  memset(rules.param_source, PS_Options, sizeof rules.param_source);
   position_step = 0;
   num_player_types = 0;
   types_assigned = FALSE;
@@ -53,15 +55,15 @@ Bool CoachInfo::Initialize() {
     stamina[i] = stamina_max;
     recovery[i] = 1.0f;
     sub_marked[i] = FALSE;
-    pending_type[i] = -1;
-    changed_at[i] = -1;
+    type_word.pending_type[i] = -1;
+    type_word.changed_at[i] = -1;
   }
   // Today's server, until it tells its own values.
-  subs_max = 3;
-  subs_left = subs_max;
-  pt_max = 1;
-  player_type_count = NUM_PLAYER_TYPES;
-  nr_normal_halfs = 2;
+  rules.subs_max = 3;
+  subs_left = rules.subs_max;
+  rules.pt_max = 1;
+  rules.player_type_count = NUM_PLAYER_TYPES;
+  rules.nr_normal_halfs = 2;
 
   Initialize_Regions();
   Initialize_Statistics();
@@ -89,26 +91,27 @@ static int scale(int time, long long length, long long reference) {
 int CoachInfo::ScaledTime(int time) const { return scale(time, half_time, 3000); }
 
 int CoachInfo::ScaledGameTime(int time) const {
-  return scale(time, (long long)half_time * nr_normal_halfs, 6000);
+  return scale(time, (long long)half_time * rules.nr_normal_halfs, 6000);
 }
 
 void CoachInfo::Initialize_Regions() {
   // left, right, top, bottom of each region, in index order: the whole
   // field, its halves, 8 pieces and 28 pieces.
+  constexpr float L = FIELD_HALF_LENGTH, W = FIELD_HALF_WIDTH;
   static const float bounds[NUM_REGIONS][4] = {
-    {-52.5f, 52.5f, -34, 34},      {-52.5f, 0, -34, 34},        {0, 52.5f, -34, 34},
-    {-52.5f, 0, -34, -20},         {0, 52.5f, -34, -20},        {-52.5f, -34, -20, 20},
-    {-34, 0, -20, 20},             {0, 34, -20, 20},            {34, 52.5f, -20, 20},
-    {-52.5f, 0, 20, 34},           {0, 52.5f, 20, 34},          {-52.5f, -34, -34, -20},
-    {-34, -17, -34, -20},          {-17, 0, -34, -20},          {0, 17, -34, -20},
-    {17, 34, -34, -20},            {34, 52.5f, -34, -20},       {-52.5f, -34, -20, -7},
-    {-34, -17, -20, 0},            {-17, 0, -20, 0},            {0, 17, -20, 0},
-    {17, 34, -20, 0},              {34, 52.5f, -20, -7},        {-52.5f, -47.5f, -7, 7},
-    {-47.5f, -34, -7, 7},          {34, 47.5f, -7, 7},          {47.5f, 52.5f, -7, 7},
-    {-52.5f, -34, 7, 20},          {-34, -17, 0, 20},           {-17, 0, 0, 20},
-    {0, 17, 0, 20},                {17, 34, 0, 20},             {34, 52.5f, 7, 20},
-    {-52.5f, -34, 20, 34},         {-34, -17, 20, 34},          {-17, 0, 20, 34},
-    {0, 17, 20, 34},               {17, 34, 20, 34},            {34, 52.5f, 20, 34}};
+    {-L, L, -W, W},         {-L, 0, -W, W},         {0, L, -W, W},
+    {-L, 0, -W, -20},       {0, L, -W, -20},        {-L, -34, -20, 20},
+    {-34, 0, -20, 20},      {0, 34, -20, 20},       {34, L, -20, 20},
+    {-L, 0, 20, W},         {0, L, 20, W},          {-L, -34, -W, -20},
+    {-34, -17, -W, -20},    {-17, 0, -W, -20},      {0, 17, -W, -20},
+    {17, 34, -W, -20},      {34, L, -W, -20},       {-L, -34, -20, -7},
+    {-34, -17, -20, 0},     {-17, 0, -20, 0},       {0, 17, -20, 0},
+    {17, 34, -20, 0},       {34, L, -20, -7},       {-L, -47.5f, -7, 7},
+    {-47.5f, -34, -7, 7},   {34, 47.5f, -7, 7},     {47.5f, L, -7, 7},
+    {-L, -34, 7, 20},       {-34, -17, 0, 20},      {-17, 0, 0, 20},
+    {0, 17, 0, 20},         {17, 34, 0, 20},        {34, L, 7, 20},
+    {-L, -34, 20, W},       {-34, -17, 20, W},      {-17, 0, 20, W},
+    {0, 17, 20, W},         {17, 34, 20, W},        {34, L, 20, W}};
   for (int i = 0; i < NUM_REGIONS; i++) {
     regions[i] = Rectangle(bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3]);
   }

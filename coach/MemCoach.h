@@ -4,22 +4,19 @@
 
 #include "coach/analysis.h"
 #include "coach/commands.h"
+#include "coach/cards.h"
 #include "coach/repeats.h"
+#include "coach/serverrules.h"
 #include "coach/teamgraphic.h"
-#include "coach/typeinference.h"
+#include "coach/typewatch.h"
+#include "coach/typeword.h"
 #include "codec/communic.h"
+#include "core/params.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 #include "world/MemPosition.h"
 
-// Slots of one kind of server parameters.
-#define COACH_PARAM_SLOTS 32
-// A source no message set: the options (ParamSource PS_Options).
-#define PS_OPTIONS_SOURCE 0
-
 #define NUM_REGIONS 39
-#define NUM_PLAYER_TYPES 18
-#define PLAYER_TYPE_VALUES 11
 #define MAX_GOALIE_KICKS 10
 #define MAX_KICK_CLUSTERS 10
 
@@ -132,36 +129,12 @@ public:
   char types_assigned;
   int assigned_type[PLAYER_ARRAY];
 
-  // ---- what the server said ----
-  int subs_max;           // substitutions allowed after the first kick-off
-  int pt_max;             // times a team may use one player type
-  int player_type_count;  // player types the server announces
-  int nr_normal_halfs;
-  // Where each server (PK_Server) and player (PK_Player) parameter came
-  // from, a ParamSource, by its slot in the parameters' table.
-  unsigned char param_source[2][COACH_PARAM_SLOTS];
+  // ---- what this coach keeps beyond the state above, each in its part ----
+  ServerRules rules;      // halves, substitutions, types, the parameters' sources
   char mode_known;        // the play mode in force is known
   char kicked_off;        // the first kick-off has happened
-  // Each own player's type as the server confirmed or announced it.
-  int player_type[PLAYER_ARRAY];
-  // Uses of each type by the own team since the first kick-off (or a
-  // refusal that showed the type taken); a type is free below pt_max.
-  int type_used[NUM_PLAYER_TYPES];
-  // The type asked for each own player and not yet answered, or -1; and
-  // whether that change is a substitution.
-  int pending_type[PLAYER_ARRAY];
-  char pending_sub[PLAYER_ARRAY];
-  // The player is still to be told his type with (cp N T).
-  char notice_due[PLAYER_ARRAY];
-  // Cycle of the latest confirmed change of each own player, or -1; and
-  // the count of sights then (cycles_begun).
-  int changed_at[PLAYER_ARRAY];
-  int changed_sight[PLAYER_ARRAY];
-  // Changes of the opponents' types, by uniform number.
-  int their_type_changes[PLAYER_ARRAY];
-  // Cards by side (TS_Left, TS_Right) and uniform number: 0 none,
-  // CARD_YELLOW, CARD_RED (sent off).
-  char cards[2][PLAYER_ARRAY];
+  TypeWord type_word;     // the server's word on the players' types
+  Cards cards;
   // The free-form say messages of the game are spent.
   char says_spent;
   // Where the coach's commands go, and those sent and not yet answered.
@@ -181,19 +154,8 @@ public:
   // took it (for the report).
   TeamGraphic graphic;
   TeamLogos logos;
-
-  // ---- the players' types found by watching them (both teams) ----
-  TiServer type_physics;     // the server's parameters that the inference reads
-  TypeInference type_watch;  // fixed storage: nothing allocated per sight
-  char type_watch_ready;     // set up with the server's parameters and every type
-  // TiFlag of each player in the newest sight or frame, by side and number.
-  unsigned char sight_marks[2][PLAYER_ARRAY];
-  // The frame tells which kicks took the ball and who collided (a game log).
-  char sight_collisions_known;
-  // The frame's velocities were worked out from positions: they prove nothing.
-  char velocities_derived;
-  // An opponent's claimed type still to be said with (ot N T ...).
-  char opponent_type_due[PLAYER_ARRAY];
+  // The players' types found by watching them (both teams).
+  TypeWatch watch;
 
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their

@@ -6,6 +6,16 @@
 #include "coach/MemCoach.h"
 #include "utils/saturate.h"
 
+const MatchEventName& MatchEventNameOf(int kind) {
+  static const MatchEventName kNames[ME_COUNT] = {
+      {"goal", "goal"},
+      {"yellow", "yellow card"},
+      {"red", "red card"},
+      {"substitution", "substitution"},
+      {"own_goal", "goal from an opponent's own goal"}};
+  return kNames[kind >= 0 && kind < ME_COUNT ? kind : 0];
+}
+
 static bool valid_side(TeamSide side) { return side == TS_Left || side == TS_Right; }
 static bool valid_player(int number) { return number >= 1 && number < ANALYSIS_PLAYERS; }
 
@@ -15,6 +25,7 @@ void CoachInfo::Initialize_Analysis() {
   a.first_time = a.last_time = 0;
   a.mode = -1;
   a.pending_shot = -1;
+  a.open_shot_side = a.open_shot_goal = TS_None;
   a.cycle_kicker_side = a.last_kicker_side = TS_None;
   for (int s = 0; s < 2; s++) {
     a.penalties[s] = -1;
@@ -45,13 +56,18 @@ void CoachInfo::NoteType(TeamSide side, int number, int type) {
   if (known >= 0 && known != type && GetTime() > 0) NoteEvent(ME_Substitution, side, number, known, type);
   // Whatever told the change (a frame's type, a log's message, the server),
   // what was found by watching the player before it no longer holds.
-  if (known >= 0 && known != type) type_watch.Reopen(side, number);
+  if (known >= 0 && known != type) watch.inference.Reopen(side, number);
   known = type;
 }
 
 void CoachInfo::NoteShot(TeamSide goal, TeamSide side, int number, const BallInfo& ball) {
   GameAnalysis& a = analysis;
   a.pending_shot = -1;
+  // A shot belongs to the kicker's team; a kick at its own goal is no shot
+  // of it, and none of the other team's.
+  a.open_shot_side = side;
+  a.open_shot_goal = goal;
+  if (valid_side(side) && side != goal) a.team_shots[side]++;
   if (a.num_shots < MAX_SHOTS) {
     a.shots[a.num_shots] = {GetTime(), side, number, ball.pos, ball.vel, goal, FALSE};
     a.pending_shot = a.num_shots;
@@ -63,6 +79,23 @@ void CoachInfo::NoteShotScored(TeamSide goal) {
   GameAnalysis& a = analysis;
   if (a.pending_shot >= 0 && a.shots[a.pending_shot].goal == goal) a.shots[a.pending_shot].scored = TRUE;
   a.pending_shot = -1;
+  TeamSide kicker = a.open_shot_side;
+  bool open = a.open_shot_goal == goal && valid_side(kicker);
+  a.open_shot_side = a.open_shot_goal = TS_None;
+  if (!open) return;
+  if (kicker != goal) {
+    a.team_goals_from_shots[kicker]++;
+    return;
+  }
+  a.own_goals[kicker]++;
+  // The goal it gave the other team is named as such.
+  TeamSide scorer = kicker == TS_Left ? TS_Right : TS_Left;
+  for (int i = (a.num_events < MAX_MATCH_EVENTS ? a.num_events : MAX_MATCH_EVENTS) - 1; i >= 0; i--) {
+    MatchEvent& e = a.events[i];
+    if (e.kind != ME_Goal || e.side != scorer) continue;
+    e.kind = ME_OwnGoal;
+    break;
+  }
 }
 
 bool CoachInfo::LogKicker(TeamSide* side, int* number) {
@@ -130,6 +163,20 @@ static void follow_kick(GameAnalysis& a, TeamSide side, int number) {
   a.last_kicker = number;
 }
 
+// A goal takes the cycle of the server's goal mode: the referee's word
+// (and a log's message) may come while the cycle before is the newest.
+static void AlignGoal(GameAnalysis& a, int mode, int time) {
+  if (mode != PM_Goal_Left && mode != PM_Goal_Right) return;
+  TeamSide side = PlayModeSide(mode);
+  int recorded = a.num_events < MAX_MATCH_EVENTS ? a.num_events : MAX_MATCH_EVENTS;
+  for (int i = recorded - 1; i >= 0; i--) {
+    MatchEvent& e = a.events[i];
+    if (e.kind != ME_Goal || e.side != side) continue;
+    if ((long long)e.time == (long long)time - 1) e.time = time;
+    return;
+  }
+}
+
 void CoachInfo::Analyze_Cycle() {
   GameAnalysis& a = analysis;
   int time = GetTime();
@@ -140,6 +187,7 @@ void CoachInfo::Analyze_Cycle() {
 
   if (mode != a.mode) {
     a.mode = mode;
+    AlignGoal(a, mode, time);
     if (mode >= 0 && mode < PM_COUNT) a.mode_count[mode]++;
     if (a.num_modes < MAX_MODE_CHANGES) a.modes[a.num_modes] = {time, mode};
     a.num_modes++;

@@ -14,6 +14,7 @@
 #define MAX_MATCH_EVENTS 256
 // Per side (TS_Left, TS_Right) and uniform number 1..11.
 #define ANALYSIS_PLAYERS 12
+#define RESULT_TEXT 160
 
 // A kick that the coach took for a shot at one of the goals.
 struct ShotRecord {
@@ -31,7 +32,16 @@ struct ModeChange {
   int mode;
 };
 
-enum MatchEventKind { ME_Goal, ME_Yellow, ME_Red, ME_Substitution };
+// ME_OwnGoal: a goal for the side from a kick of an opponent at his own
+// goal.
+enum MatchEventKind { ME_Goal, ME_Yellow, ME_Red, ME_Substitution, ME_OwnGoal, ME_COUNT };
+// A kind's one word in the JSON ("yellow") and its words for people
+// ("yellow card").
+struct MatchEventName {
+  const char* key;
+  const char* words;
+};
+const MatchEventName& MatchEventNameOf(int kind);
 
 struct MatchEvent {
   int time;
@@ -72,6 +82,7 @@ struct GameAnalysis {
   int score[2];
   int penalties[2];
   char result_seen;
+  char result_text[RESULT_TEXT];  // the final (result ...) message as the log gave it
 
   // Per side and uniform number: kicks, and of them the ones followed by
   // a kick of a team-mate (passes) or of an opponent (lost).
@@ -112,6 +123,15 @@ struct GameAnalysis {
   int num_shots;  // grows past MAX_SHOTS; records stop there
   // Index of the latest shot while a goal from it may still follow, or -1.
   int pending_shot;
+  // Per kicker's side: shots at the other team's goal and the goals from
+  // them; goals from kicks at the kicker's own goal. The latest shot's
+  // kicker and goal while a goal from it may still follow (every shot,
+  // recorded or not).
+  int team_shots[2];
+  int team_goals_from_shots[2];
+  int own_goals[2];
+  TeamSide open_shot_side;
+  TeamSide open_shot_goal;
   MatchEvent events[MAX_MATCH_EVENTS];
   int num_events;  // grows past MAX_MATCH_EVENTS; records stop there
 };

@@ -7,16 +7,6 @@
 
 #include "coach/MemCoach.h"
 
-// Positions of the numbers of a player type that the score reads.
-enum {
-  PT_SPEED_MAX = 0,
-  PT_STAMINA_INC = 1,
-  PT_DECAY = 2,
-  PT_DASH_POWER_RATE = 4,
-  PT_KICKABLE_MARGIN = 6,
-  PT_EFFORT_MAX = 9
-};
-
 // Uniform number -> rank in type_order; the goalkeeper keeps the default.
 static const int RANK_OF_PLAYER[PLAYER_ARRAY] = {0, 0, 7, 4, 5, 6, 8, 9, 10, 1, 2, 3};
 static const int FIRST_SPARE_RANK = 11;
@@ -28,9 +18,9 @@ static bool valid_type(int t) { return t >= 0 && t < NUM_PLAYER_TYPES; }
 
 // Weighs the stamina balance at top speed against ball control.
 static float type_score(const float* p, int id) {
-  float need = (1 - p[PT_DECAY]) * p[PT_SPEED_MAX] / (p[PT_DASH_POWER_RATE] * p[PT_EFFORT_MAX]);
-  float balance = p[PT_STAMINA_INC] - need;
-  float control = 100 * p[PT_KICKABLE_MARGIN];
+  float need = (1 - p[PTV_PlayerDecay]) * p[PTV_PlayerSpeedMax] / (p[PTV_DashPowerRate] * p[PTV_EffortMax]);
+  float balance = p[PTV_StaminaIncMax] - need;
+  float control = 100 * p[PTV_KickableMargin];
   float score = (float)(balance * 0.5 + (double)control);
   fprintf(stderr, "Type %d : %7.1f   %7.1f %7.0f %7.0f \n", id, need, balance, control, score);
   return score;
@@ -41,14 +31,14 @@ static float type_score(const float* p, int id) {
 // asked for it or is planned to get it; after it, every use counts and a
 // type once used stays used (pt_max uses in all).
 static bool type_free(const CoachInfo* c, int type, int player) {
-  int taken = c->type_used[type];
+  int taken = c->type_word.type_used[type];
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
     if (n == player) continue;
-    bool other = c->pending_type[n] == type ||
-                 (!c->kicked_off && (c->player_type[n] == type || c->assigned_type[n] == type));
+    bool other = c->type_word.pending_type[n] == type ||
+                 (!c->kicked_off && (c->type_word.player_type[n] == type || c->assigned_type[n] == type));
     if (other) taken++;
   }
-  return taken < c->pt_max;
+  return taken < c->rules.pt_max;
 }
 
 int CoachInfo::RankOfType(int type) const {
@@ -72,14 +62,14 @@ static void plan_types(CoachInfo* c) {
   int nfree = 0;
   for (int rank = 1; rank < NUM_PLAYER_TYPES; rank++) {
     int t = c->type_order[rank];
-    if (c->type_used[t] >= c->pt_max) continue;
+    if (c->type_word.type_used[t] >= c->rules.pt_max) continue;
     bool held = false;
-    for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) held = held || c->player_type[n] == t;
+    for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) held = held || c->type_word.player_type[n] == t;
     if (!held) free_types[nfree++] = t;
   }
   for (int n = 0; n < PLAYER_ARRAY; n++) {
     int k = RANK_OF_PLAYER[n];
-    c->assigned_type[n] = k >= 1 && k <= nfree ? free_types[k - 1] : c->player_type[n];
+    c->assigned_type[n] = k >= 1 && k <= nfree ? free_types[k - 1] : c->type_word.player_type[n];
   }
   c->next_sub_type = FIRST_SPARE_RANK;
 }
@@ -106,13 +96,13 @@ void CoachInfo::RequestPlannedTypes() {
   if (kicked_off || !mode_known || !types_assigned || GetPlayMode() == PM_Play_On) return;
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
     int t = assigned_type[n];
-    if (t == 0 || t == player_type[n] || pending_type[n] >= 0) continue;
+    if (t == 0 || t == type_word.player_type[n] || type_word.pending_type[n] >= 0) continue;
     // A player not in this sight has not connected: the server would
     // answer no_such_player. He is asked at the first sight that shows him.
     if (GetPlayer(my_side, n) == nullptr) continue;
     if (ChangePlayerType(this, n, t) == 0) {
-      pending_type[n] = t;
-      pending_sub[n] = FALSE;
+      type_word.pending_type[n] = t;
+      type_word.pending_sub[n] = FALSE;
       TellDecision("type %d to player %d (rank %d)", t, n, RankOfType(t));
     }
   }
@@ -121,37 +111,37 @@ void CoachInfo::RequestPlannedTypes() {
 void CoachInfo::SayTypeNotices() {
   if (says_spent) return;
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
-    if (!notice_due[n]) continue;
+    if (!type_word.notice_due[n]) continue;
     char text[200];
-    snprintf(text, sizeof text, "(cp %d %d)", n, player_type[n]);
+    snprintf(text, sizeof text, "(cp %d %d)", n, type_word.player_type[n]);
     if (Say(this, text) != 0) continue;
-    notice_due[n] = FALSE;
+    type_word.notice_due[n] = FALSE;
     TellDecision("said at %d: type notices %s", GetTime(), text);
   }
 }
 
 void CoachInfo::TypeChangeConfirmed(int number, int type) {
   if (!valid_number(number) || !valid_type(type)) return;
-  bool answered = pending_type[number] == type;
+  bool answered = type_word.pending_type[number] == type;
   // The server tells a change twice: its notice, then its answer.
-  if (!answered && player_type[number] == type) return;
+  if (!answered && type_word.player_type[number] == type) return;
   if (answered) {
-    pending_type[number] = -1;
-    pending_sub[number] = FALSE;
+    type_word.pending_type[number] = -1;
+    type_word.pending_sub[number] = FALSE;
   }
-  player_type[number] = type;
-  if (my_side != TS_None) type_watch.Reopen(my_side, number);
+  type_word.player_type[number] = type;
+  if (my_side != TS_None) watch.inference.Reopen(my_side, number);
   NoteType(my_side, number, type);
-  if (kicked_off) type_used[type]++;
+  if (kicked_off) type_word.type_used[type]++;
   int now = GetTime();
   // The server counts every change after the first kick-off.
   if (now > 0 && subs_left > 0) subs_left--;
   // A new player comes on, rested.
   recovery[number] = 1.0f;
   stamina[number] = stamina_max;
-  changed_at[number] = now > 0 ? now : 0;
-  changed_sight[number] = cycles_begun;
-  notice_due[number] = TRUE;
+  type_word.changed_at[number] = now > 0 ? now : 0;
+  type_word.changed_sight[number] = cycles_begun;
+  type_word.notice_due[number] = TRUE;
 }
 
 // The server's reasons for refusing a change of type.
@@ -159,9 +149,9 @@ static bool reason_is(const char* reason, const char* word) { return strcmp(reas
 
 void CoachInfo::TypeChangeRefused(int number, int type, const char* reason) {
   if (!valid_number(number)) return;
-  if (pending_type[number] == type) {
-    pending_type[number] = -1;
-    pending_sub[number] = FALSE;
+  if (type_word.pending_type[number] == type) {
+    type_word.pending_type[number] = -1;
+    type_word.pending_sub[number] = FALSE;
   }
   if (reason_is(reason, "no_subs_left") || reason_is(reason, "cannot_sub_while_penalty_shootouts")) {
     subs_left = 0;
@@ -171,21 +161,21 @@ void CoachInfo::TypeChangeRefused(int number, int type, const char* reason) {
   if (!taken || !valid_type(type)) return;
   // The type cannot be had: before the kick-off the player gets another
   // one; after it the next substitution takes the next free type.
-  type_used[type] = pt_max;
+  type_word.type_used[type] = rules.pt_max;
   if (!kicked_off && assigned_type[number] == type) {
     int spare = -1;
     for (int rank = 1; rank < NUM_PLAYER_TYPES && spare < 0; rank++) {
       int t = type_order[rank];
       if (type_free(this, t, number)) spare = t;
     }
-    assigned_type[number] = spare >= 0 ? spare : player_type[number];
+    assigned_type[number] = spare >= 0 ? spare : type_word.player_type[number];
   }
 }
 
 void CoachInfo::OpponentTypeChanged(int number) {
   if (!valid_number(number)) return;
-  their_type_changes[number]++;
-  if (their_side != TS_None) type_watch.Reopen(their_side, number);
+  type_word.their_type_changes[number]++;
+  if (their_side != TS_None) watch.inference.Reopen(their_side, number);
   // The server does not say the opponents' types.
   if (GetTime() > 0 && their_side != TS_None) NoteEvent(ME_Substitution, their_side, number, -1, -1);
 }
@@ -197,26 +187,26 @@ void CoachInfo::SayRefused(const char* command, const char* reason) {
   const char* notice = strstr(command, "(cp ");
   if (notice == nullptr) return;
   int number = atoi(notice + 4);
-  if (valid_number(number)) notice_due[number] = TRUE;
+  if (valid_number(number)) type_word.notice_due[number] = TRUE;
 }
 
 void CoachInfo::SubstitutionsAllowed(int count) {
-  subs_left += count - subs_max;
+  subs_left += count - rules.subs_max;
   if (subs_left < 0) subs_left = 0;
   if (subs_left > count) subs_left = count;
-  subs_max = count;
+  rules.subs_max = count;
 }
 
 void CoachInfo::NoteKickOff() {
   if (kicked_off) return;
   kicked_off = TRUE;
   // The server's count of uses starts with the types on the field.
-  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) type_used[player_type[n]]++;
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) type_word.type_used[type_word.player_type[n]]++;
 }
 
 void CoachInfo::RecordCard(TeamSide side, int number, bool red) {
   if ((side != TS_Left && side != TS_Right) || !valid_number(number)) return;
-  char& card = cards[side][number];
+  char& card = cards.shown[side][number];
   char before = card;
   if (red) {
     card = CARD_RED;
@@ -228,7 +218,7 @@ void CoachInfo::RecordCard(TeamSide side, int number, bool red) {
 
 bool CoachInfo::SentOff(TeamSide side, int number) {
   if ((side != TS_Left && side != TS_Right) || !valid_number(number)) return false;
-  return cards[side][number] == CARD_RED;
+  return cards.shown[side][number] == CARD_RED;
 }
 
 // The substitution rules, written for a game of two halves of 3000
@@ -247,14 +237,14 @@ static bool substitution_due(const CoachInfo* c, double r, int t, bool more_than
 void CoachInfo::DecideSubstitutions() {
   // Substitutions asked for and not yet answered count as made.
   int available = subs_left;
-  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) available -= pending_sub[n] ? 1 : 0;
+  for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) available -= type_word.pending_sub[n] ? 1 : 0;
   while (available > 0) {
     // The most tired field player on the field, not yet marked nor waiting
     // for an answer; ties go to the lower number.
     int candidate = 0;
     float lowest = 2.0f;
     for (int n = 2; n <= 11; n++) {
-      if (sub_marked[n] || pending_type[n] >= 0 || SentOff(my_side, n)) continue;
+      if (sub_marked[n] || type_word.pending_type[n] >= 0 || SentOff(my_side, n)) continue;
       if (recovery[n] < lowest) {
         candidate = n;
         lowest = recovery[n];
@@ -279,8 +269,8 @@ void CoachInfo::MakeSubstitutions() {
       continue;
     }
     if (ChangePlayerType(this, n, type) == 0) {
-      pending_type[n] = type;
-      pending_sub[n] = TRUE;
+      type_word.pending_type[n] = type;
+      type_word.pending_sub[n] = TRUE;
       TellDecision("substitution: player %d (recovery %.2f) -> type %d at cycle %d", n, recovery[n], type, GetTime());
     }
     next_sub_type = RankOfType(type) + 1;

@@ -232,7 +232,7 @@ static float kickable_area(const CoachInfo* coach, TeamSide side, int number) {
   int type = number > 0 && number < ANALYSIS_PLAYERS ? coach->analysis.types[side][number] : -1;
   if (type < 0 || type >= NUM_PLAYER_TYPES) return 0;
   // The type's numbers in their positional order: player_size, then kickable_margin.
-  float size = coach->player_types[type][5], margin = coach->player_types[type][6];
+  float size = coach->player_types[type][PTV_PlayerSize], margin = coach->player_types[type][PTV_KickableMargin];
   return size > 0 && margin > 0 ? size + margin + coach->ball_size : 0;
 }
 

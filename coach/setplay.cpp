@@ -62,7 +62,7 @@ void CoachInfo::ObserveSight() {
 
 void CoachInfo::ActOnSight() {
   PlayMode mode = GetPlayMode();
-  if (num_player_types == player_type_count && !types_assigned) AssignPlayerTypes();
+  if (num_player_types == rules.player_type_count && !types_assigned) AssignPlayerTypes();
   // A coach that joined a game under way says nothing and changes nothing
   // until it knows the play mode.
   if (!mode_known) return;
@@ -86,7 +86,7 @@ void CoachInfo::ActOnSight() {
       char text[200];
       // The payload is cut at a group boundary so that the wrapped text fits.
       char payload[sizeof text - (sizeof " (ws )" - 1)];
-      EncodeWorldState(*this, my_side, cards, payload, sizeof payload);
+      EncodeWorldState(*this, my_side, cards.shown, payload, sizeof payload);
       snprintf(text, sizeof text, " (ws %s)", payload);
       if (Say(this, text) == 0) TellDecision("said at %d: world state", time);
       count_play_off = 1;
@@ -138,10 +138,10 @@ void CoachInfo::StatusHeard(const HeardStatus& status) {
 
 bool CoachInfo::ReportIsStale(const HeardStatus& status) {
   int number = status.number;
-  if (changed_at[number] < 0) return false;
+  if (type_word.changed_at[number] < 0) return false;
   // Cycles since the change, by the clock or by the sights (the clock
   // stands in some stoppages while the server steps on).
-  long long cycles = std::max((long long)GetTime() - changed_at[number], (long long)cycles_begun - changed_sight[number]);
+  long long cycles = std::max((long long)GetTime() - type_word.changed_at[number], (long long)cycles_begun - type_word.changed_sight[number]);
   if (cycles < 0) cycles = 0;
   // The new player's recovery starts at 1 and falls at most recover_dec a
   // cycle: a report below that was written about the player who left.

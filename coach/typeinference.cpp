@@ -23,9 +23,9 @@ const double kCollideGuard = 0.4;
 // A goal post bends what passes within this distance.
 const double kPostGuard = 1.5;
 // Half the pitch and the margin beyond which the server puts a player back.
-const double kHalfLength = 52.5;
-const double kHalfWidth = 34.0;
-const double kPitchMargin = 5.0;
+const double kHalfLength = FIELD_HALF_LENGTH;
+const double kHalfWidth = FIELD_HALF_WIDTH;
+const double kPitchMargin = FIELD_OUTSIDE_MARGIN;
 const double kEdgeGuard = 2.0;
 
 // The types in a mask (at most 32) without the popcnt instruction,
@@ -60,16 +60,16 @@ enum Kind { K_Decay = 1, K_Accel = 2, K_Speed = 4, K_Kick = 8, K_Unique = 16 };
 
 TiType TiTypeFromValues(const float* v) {
   TiType t;
-  t.player_speed_max = v[0];
-  t.player_decay = v[2];
-  t.inertia_moment = v[3];
-  t.dash_power_rate = v[4];
-  t.player_size = v[5];
-  t.kickable_margin = v[6];
-  t.kick_rand = v[7];
-  t.extra_stamina = v[8];
-  t.effort_max = v[9];
-  t.effort_min = v[10];
+  t.player_speed_max = v[PTV_PlayerSpeedMax];
+  t.player_decay = v[PTV_PlayerDecay];
+  t.inertia_moment = v[PTV_InertiaMoment];
+  t.dash_power_rate = v[PTV_DashPowerRate];
+  t.player_size = v[PTV_PlayerSize];
+  t.kickable_margin = v[PTV_KickableMargin];
+  t.kick_rand = v[PTV_KickRand];
+  t.extra_stamina = v[PTV_ExtraStamina];
+  t.effort_max = v[PTV_EffortMax];
+  t.effort_min = v[PTV_EffortMin];
   return t;
 }
 

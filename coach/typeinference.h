@@ -14,10 +14,12 @@
 
 #include <cstdint>
 
+#include "core/params.h"
+#include "geometry/field.h"
 #include "geometry/geometry.h"
 #include "utils/utils.h"
 
-const int TI_MAX_TYPES = 18;
+const int TI_MAX_TYPES = NUM_PLAYER_TYPES;
 const int TI_TEAM = 11;
 
 // One player type, as the server's (player_type ...) gives it.
@@ -34,11 +36,7 @@ struct TiType {
   double kick_rand = 0.1;
 };
 
-// A type from its first eleven values in the order of protocol 7's
-// (player_type ID ...) and of the named form: player_speed_max,
-// stamina_inc_max, player_decay, inertia_moment, dash_power_rate,
-// player_size, kickable_margin, kick_rand, extra_stamina, effort_max,
-// effort_min.
+// A type from its eleven values, by PlayerTypeValue (core/params.h).
 TiType TiTypeFromValues(const float* v);
 
 // The server parameters that the physics reads (today's defaults).
@@ -58,7 +56,7 @@ struct TiServer {
   double wind_force = 0;
   double wind_rand = 0;
   double tackle_dist = 2.0;
-  double goal_width = 14.02;
+  double goal_width = FIELD_GOAL_WIDTH;
   int pt_max = 1;
   // Also to be set when the server gives no types at the first kick-off
   // (nr_normal_halfs and nr_extra_halfs both 0): then many may keep type 0.

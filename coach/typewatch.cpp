@@ -11,25 +11,25 @@
 static bool valid_number(int n) { return n >= 1 && n <= TI_TEAM && n < PLAYER_ARRAY; }
 
 void CoachInfo::SetupTypeWatch() {
-  if (player_type_count < 1 || num_player_types < player_type_count) return;
+  if (rules.player_type_count < 1 || num_player_types < rules.player_type_count) return;
   TiType types[TI_MAX_TYPES];
-  int count = player_type_count < TI_MAX_TYPES ? player_type_count : TI_MAX_TYPES;
+  int count = rules.player_type_count < TI_MAX_TYPES ? rules.player_type_count : TI_MAX_TYPES;
   for (int t = 0; t < count && t < NUM_PLAYER_TYPES; t++) types[t] = TiTypeFromValues(player_types[t]);
-  TiServer server = type_physics;
+  TiServer server = watch.physics;
   // The parameters the coach keeps as options are taken from there.
   server.ball_decay = ball_decay;
   server.ball_rand = ball_rand;
   server.goal_width = goal_width;
-  server.pt_max = pt_max;
+  server.pt_max = rules.pt_max;
   // Without halves the server gives no types at the kick-off: many keep type 0.
-  if (nr_normal_halfs == 0) server.allow_mult_default_type = true;
-  type_watch.Setup(server, types, count, analyze_log ? TiPrecision::Log() : TiPrecision::Sight());
-  type_watch_ready = TRUE;
-  memset(opponent_type_due, 0, sizeof opponent_type_due);
+  if (rules.nr_normal_halfs == 0) server.allow_mult_default_type = true;
+  watch.inference.Setup(server, types, count, analyze_log ? TiPrecision::Log() : TiPrecision::Sight());
+  watch.ready = TRUE;
+  memset(watch.opponent_type_due, 0, sizeof watch.opponent_type_due);
 }
 
 void CoachInfo::ObserveTypes() {
-  if (type_watch_ready && !velocities_derived) {
+  if (watch.ready && !watch.velocities_derived) {
     TiFrame f;
     f.cycle = GetTime();
     f.in_play = GetPlayMode() == PM_Play_On;
@@ -39,7 +39,7 @@ void CoachInfo::ObserveTypes() {
       f.ball_pos = ball->pos;
       f.ball_vel = ball->vel;
     }
-    f.collisions_known = sight_collisions_known != 0;
+    f.collisions_known = watch.sight_collisions_known != 0;
     int last = team_size < TI_TEAM ? team_size : TI_TEAM;
     if (last > CycleInfo::players_per_side) last = CycleInfo::players_per_side;
     for (int s = 0; s < 2; s++)
@@ -50,13 +50,13 @@ void CoachInfo::ObserveTypes() {
         if (p == nullptr) continue;
         t.pos = p->pos;
         t.vel = p->vel;
-        t.flags = sight_marks[s][n];
+        t.flags = watch.sight_marks[s][n];
       }
-    type_watch.Observe(f);
+    watch.inference.Observe(f);
   }
   TeamSide side;
   int number, type;
-  while (type_watch.TakeNewClaim(&side, &number, &type)) {
+  while (watch.inference.TakeNewClaim(&side, &number, &type)) {
     GameAnalysis& a = analysis;
     a.type_claims[side]++;
     int known = valid_number(number) ? a.types[side][number] : -1;
@@ -65,10 +65,10 @@ void CoachInfo::ObserveTypes() {
       if (known != type) a.type_claims_wrong[side]++;
     }
     if (side != their_side || !valid_number(number)) continue;
-    opponent_type_due[number] = TRUE;
+    watch.opponent_type_due[number] = TRUE;
     if (!analyze_log)
       TellDecision("opponent %d is type %d (found by watching at cycle %d)", number, type,
-                   type_watch.ClaimCycle(side, number));
+                   watch.inference.ClaimCycle(side, number));
   }
 }
 
@@ -79,11 +79,11 @@ void CoachInfo::SayOpponentTypes() {
   int k = snprintf(text, sizeof text, "(ot");
   char said[PLAYER_ARRAY] = {};
   for (int n = 1; n < PLAYER_ARRAY && valid_number(n); n++) {
-    if (!opponent_type_due[n]) continue;
-    int type = type_watch.Claim(their_side, n);
+    if (!watch.opponent_type_due[n]) continue;
+    int type = watch.inference.Claim(their_side, n);
     // A claim withdrawn since (a change of type) is not said.
     if (type < 0) {
-      opponent_type_due[n] = FALSE;
+      watch.opponent_type_due[n] = FALSE;
       continue;
     }
     int w = snprintf(text + k, sizeof text - (size_t)k, " %d %d", n, type);
@@ -97,7 +97,7 @@ void CoachInfo::SayOpponentTypes() {
   TellDecision("said at %d: opponents' types %s", GetTime(), text);
   // A claim that did not fit waits for the next say.
   for (int n = 1; n < PLAYER_ARRAY; n++)
-    if (said[n]) opponent_type_due[n] = FALSE;
+    if (said[n]) watch.opponent_type_due[n] = FALSE;
 }
 
 void CoachInfo::OpponentTypesRefused(const char* command) {
@@ -108,7 +108,7 @@ void CoachInfo::OpponentTypesRefused(const char* command) {
   const char* end = strchr(said, ')');
   for (const char* p = said + 3; p != nullptr && (end == nullptr || p < end);) {
     int n = atoi(p + 1);
-    if (valid_number(n)) opponent_type_due[n] = TRUE;
+    if (valid_number(n)) watch.opponent_type_due[n] = TRUE;
     p = strchr(p + 1, ' ');
     p = p != nullptr ? strchr(p + 1, ' ') : nullptr;
   }

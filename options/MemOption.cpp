@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "geometry/field.h"
+
 namespace {
 
 // The defaults of options.def, each by the type of its field.
@@ -22,7 +24,7 @@ OptionInfo::OptionInfo() {
   // zero-filled memory object) holds exactly the defaults.
 #define OPTION(kind, type, name, value, help) SetDefault(&name, value);
 #include "options/options.def"
-  pitch_length = 105.0f;
+  pitch_length = (float)(2 * FIELD_HALF_LENGTH);
   output_directory_given = 0;
   version_given = 0;
   log_fn_words = nullptr;

@@ -85,10 +85,6 @@ bool ReadNumber(char* value, bool single, double* out) {
   return true;
 }
 
-bool SameName(const char* name, size_t length, const char* wanted) {
-  return strlen(wanted) == length && strncmp(name, wanted, length) == 0;
-}
-
 // Reads the values of the message into the set; FALSE when it was cut.
 bool ReadParams(char* message, size_t head, bool single, ParamValues* values) {
   ParamReader r;
@@ -102,7 +98,7 @@ bool ReadParams(char* message, size_t head, bool single, ParamValues* values) {
   double number;
   for (int position = 0; NextParam(&r, &name, &length, &value); position++) {
     for (int k = 0; k < count; k++) {
-      bool match = r.named ? SameName(name, length, table[k].name) : table[k].position == position;
+      bool match = r.named ? ParamSlot(values->kind, name, length) == k : table[k].position == position;
       if (match && ReadNumber(value, single, &number)) {
         values->value[k] = number;
         values->seen[k] = true;
@@ -118,60 +114,34 @@ void NoteDifference(char* line, size_t size, const char* name, double value, dou
   snprintf(line + used, size - used, "%s%s %g (option %g)", used ? ", " : "", name, value, old);
 }
 
-bool InRange(const ServerParam& p, double value) {
-  return (p.min_open ? value > p.min : value >= p.min) && value <= p.max;
-}
-
-// Sets the option named like the parameter to a value the server gave, if
-// the value lies in the parameter's range; notes it when it differs.
-static_assert(PARAM_SLOTS <= COACH_PARAM_SLOTS, "the coach keeps a source for every slot");
-
-bool SetOption(CoachInfo* coach, const ServerParam& p, double value, char* line, size_t size) {
-  const char* name = p.name;
-  if (!InRange(p, value)) {
-    my_error("Server parameter %s out of range", name);
+// Puts a value that the server gave where its row says, if the value lies
+// in the parameter's range; notes an option's value that differs. FALSE
+// when it was refused.
+bool SetParam(CoachInfo* coach, const ServerParam& p, double value, char* line, size_t size) {
+  if (!ParamInRange(p, value)) {
+    if (p.option) my_error("Server parameter %s out of range", p.name);
     return false;
   }
-  const OptionEntry* e = FindOption(name);
-  if (e == nullptr) return false;
-  char* field = reinterpret_cast<char*>(static_cast<OptionInfo*>(coach)) + e->offset;
-  if (e->kind == OK_Int) {
-    int* f = reinterpret_cast<int*>(field);
-    int v = saturate_int(value);
-    if (v != *f) NoteDifference(line, size, name, v, *f);
-    *f = v;
-  } else {
-    float* f = reinterpret_cast<float*>(field);
+  if (p.to_setter != nullptr) {
+    (coach->*p.to_setter)(saturate_int(value));
+  } else if (p.to_float != nullptr) {
     float v = saturate_float(value);
-    if (v != *f) NoteDifference(line, size, name, v, *f);
-    *f = v;
+    if (p.option && v != coach->*p.to_float) NoteDifference(line, size, p.name, v, coach->*p.to_float);
+    coach->*p.to_float = v;
+  } else if (p.to_int != nullptr) {
+    int v = saturate_int(value);
+    if (p.option && v != coach->*p.to_int) NoteDifference(line, size, p.name, v, coach->*p.to_int);
+    coach->*p.to_int = v;
+  } else if (p.to_rule != nullptr) {
+    coach->rules.*p.to_rule = saturate_int(value);
+  } else if (p.to_physics != nullptr) {
+    coach->watch.physics.*p.to_physics = value;
+  } else if (p.to_physics_flag != nullptr) {
+    coach->watch.physics.*p.to_physics_flag = value != 0;
+  } else {
+    return false;
   }
   return true;
-}
-
-// The inference's copy of a parameter, by the server's name.
-void SetPhysics(TiServer* s, const char* name, double value) {
-  static const struct {
-    const char* name;
-    double TiServer::*field;
-  } kFields[] = {{"ball_size", &TiServer::ball_size},
-                 {"ball_speed_max", &TiServer::ball_speed_max},
-                 {"player_rand", &TiServer::player_rand},
-                 {"prand_factor_l", &TiServer::prand_factor_l},
-                 {"prand_factor_r", &TiServer::prand_factor_r},
-                 {"player_accel_max", &TiServer::player_accel_max},
-                 {"maxpower", &TiServer::max_dash_power},
-                 {"minpower", &TiServer::min_dash_power},
-                 {"max_dash_power", &TiServer::max_dash_power},
-                 {"min_dash_power", &TiServer::min_dash_power},
-                 {"wind_force", &TiServer::wind_force},
-                 {"wind_rand", &TiServer::wind_rand},
-                 {"slowness_on_top_for_left_team", &TiServer::slowness_on_top_l},
-                 {"slowness_on_top_for_right_team", &TiServer::slowness_on_top_r},
-                 {"tackle_dist", &TiServer::tackle_dist}};
-  if (strcmp(name, "allow_mult_default_type") == 0) s->allow_mult_default_type = value != 0;
-  for (const auto& f : kFields)
-    if (strcmp(name, f.name) == 0) s->*f.field = value;
 }
 
 }  // namespace
@@ -187,42 +157,29 @@ void BeginParams(ParamValues* values, ParamKind kind) {
 }
 
 void TakeParam(ParamValues* values, const char* name, size_t length, double value) {
+  int k = ParamSlot(values->kind, name, length);
+  if (k < 0) return;
+  values->value[k] = value;
+  values->seen[k] = true;
+}
+
+// Each value seen, in the table's order, where its row says.
+static void ApplyValues(const ParamValues& values, CoachInfo* coach, char* line, size_t size) {
   int count;
-  const ServerParam* table = ParamsOf(values->kind, &count);
+  const ServerParam* table = ParamsOf(values.kind, &count);
   for (int k = 0; k < count; k++) {
-    if (SameName(name, length, table[k].name)) {
-      values->value[k] = value;
-      values->seen[k] = true;
-    }
+    const ServerParam& p = table[k];
+    if (!values.seen[k]) continue;
+    double v = values.value[k];
+    if (p.seconds_when_named && !values.half_time_in_cycles) v = v * 1000.0 / coach->simulator_step;
+    if (SetParam(coach, p, v, line, size)) coach->rules.param_source[values.kind][k] = (unsigned char)values.source;
   }
 }
 
 static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
   char line[400] = "";
   float old_stamina_max = coach->stamina_max;
-  int count;
-  const ServerParam* table = ParamsOf(PK_Server, &count);
-  // In the table's order: the half's length after the step it needs.
-  for (int k = 0; k < count; k++) {
-    const ServerParam& p = table[k];
-    if (!values.seen[k]) continue;
-    double v = values.value[k];
-    bool taken = false;
-    if (p.use == PU_Option) {
-      taken = SetOption(coach, p, v, line, sizeof line);
-    } else if (p.use == PU_HalfTime) {
-      // The named forms give seconds, the positional one cycles.
-      taken = SetOption(coach, p, values.half_time_in_cycles ? v : v * 1000.0 / coach->simulator_step, line,
-                        sizeof line);
-    } else if (p.use == PU_Halfs && InRange(p, v)) {
-      coach->nr_normal_halfs = (int)v;
-      taken = true;
-    } else if (p.use == PU_Physics && InRange(p, v)) {
-      SetPhysics(&coach->type_physics, p.name, v);
-      taken = true;
-    }
-    if (taken) coach->param_source[PK_Server][k] = (unsigned char)values.source;
-  }
+  ApplyValues(values, coach, line, sizeof line);
   // Estimates are told once, with the other sources, when the replay ends.
   if (line[0] != '\0' && values.source != PS_Estimated) {
     fprintf(stderr, "Server parameters that differ from the options: %s\n", line);
@@ -232,18 +189,9 @@ static void ApplyServerParams(const ParamValues& values, CoachInfo* coach) {
 }
 
 static void ApplyPlayerParams(const ParamValues& values, CoachInfo* coach) {
-  int count;
-  const ServerParam* table = ParamsOf(PK_Player, &count);
-  for (int k = 0; k < count; k++) {
-    const ServerParam& p = table[k];
-    double v = values.value[k];
-    if (!values.seen[k] || !InRange(p, v)) continue;
-    coach->param_source[PK_Player][k] = (unsigned char)values.source;
-    if (p.use == PU_TypeCount) coach->player_type_count = (int)v;
-    if (p.use == PU_PtMax) coach->pt_max = (int)v;
-    if (p.use == PU_SubsMax) coach->SubstitutionsAllowed((int)v);
-    if (p.use == PU_Physics) SetPhysics(&coach->type_physics, p.name, v);
-  }
+  // The player parameters' differences are not told.
+  char line[400] = "";
+  ApplyValues(values, coach, line, sizeof line);
 }
 
 // A player type needs its id and all eleven numbers.
@@ -251,7 +199,10 @@ static bool ApplyPlayerType(const ParamValues& p, CoachInfo* coach) {
   if (!ParamsWhole(p)) return false;
   if (!(p.value[0] >= 0 && p.value[0] < NUM_PLAYER_TYPES)) return true;
   int id = (int)p.value[0];
-  for (int k = 0; k < PLAYER_TYPE_VALUES; k++) coach->player_types[id][k] = saturate_float(p.value[k + 1]);
+  int count;
+  const ServerParam* table = ParamsOf(PK_Type, &count);
+  for (int k = 0; k < count; k++)
+    if (table[k].type_value >= 0) coach->player_types[id][table[k].type_value] = saturate_float(p.value[k]);
   coach->num_player_types++;
   return true;
 }
@@ -318,4 +269,4 @@ void Parse_Server_Param(char* message, CoachInfo* coach) { ParseParams(message, 
 void Parse_Player_Param(char* message, CoachInfo* coach) { ParseParams(message, PK_Player, coach); }
 
 void Parse_Player_Type(char* message, CoachInfo* coach) { ParseParams(message, PK_Type, coach); }
-static_assert(PS_Options == PS_OPTIONS_SOURCE, "the coach begins with the options");
+

@@ -41,7 +41,6 @@ void Parse_Player_Type(char* message, CoachInfo* coach);
 
 // The same parameters given one by one, by name, as the binary and JSON
 // game logs give them.
-#define PARAM_SLOTS 32
 struct ParamValues {
   ParamKind kind;
   bool half_time_in_cycles;  // set for the positional form; seconds otherwise

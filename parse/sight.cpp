@@ -75,7 +75,7 @@ static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach) {
   int card = CardMark(*cursor, &flags);
   if (card != 0) coach->RecordCard(side, number, card == CARD_RED);
   if ((side == TS_Left || side == TS_Right) && number >= 1 && number < PLAYER_ARRAY)
-    coach->sight_marks[side][number] = (unsigned char)flags;
+    coach->watch.sight_marks[side][number] = (unsigned char)flags;
   return true;
 }
 
@@ -93,9 +93,9 @@ static bool ReadBall(char** cursor, CoachInfo* coach) {
 // sight's closing parenthesis or at the end of the text.
 static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
   char* cursor = text;
-  memset(coach->sight_marks, 0, sizeof coach->sight_marks);
-  coach->sight_collisions_known = FALSE;
-  coach->velocities_derived = FALSE;
+  memset(coach->watch.sight_marks, 0, sizeof coach->watch.sight_marks);
+  coach->watch.sight_collisions_known = FALSE;
+  coach->watch.velocities_derived = FALSE;
   if (*cursor == ')') return;
   for (;;) {
     get_word(&cursor);

@@ -205,7 +205,10 @@ static void finish_worker(const Worker& worker, BatchLog* log) {
   }
   // The texts end within their fields, whatever came through.
   result.reason[sizeof result.reason - 1] = '\0';
-  for (int s = 0; s < 2; s++) result.names[s][sizeof result.names[s] - 1] = '\0';
+  for (ReportTeam& team : result.team) {
+    team.name[sizeof team.name - 1] = '\0';
+    team.shown[sizeof team.shown - 1] = '\0';
+  }
 }
 
 // ---- progress and the closing line ----
@@ -250,7 +253,7 @@ static void show_progress(const Tally& tally, int count, double elapsed) {
 static void note_result(const BatchLog& log, bool progress, Tally* tally) {
   tally->done++;
   if (log.result.analysed) {
-    tally->frames += log.result.frames;
+    tally->frames += log.result.game.frames;
     tally->cut += log.result.cut ? 1 : 0;
     tally->damaged += log.result.damaged ? 1 : 0;
     return;

@@ -31,17 +31,43 @@ static void csv_text(FILE* out, const char* text) {
   fputc('"', out);
 }
 
-static const char kColumns[] =
+// The columns before the teams' figures, and after them.
+static const char kFirstColumns[] =
     "log,status,reason,format,gzip,frames,first_cycle,last_cycle,play_on_cycles,"
-    "left_team,right_team,left_score,right_score,left_penalties,right_penalties,"
-    "left_possession_share,right_possession_share,left_kicks,right_kicks,left_passes,right_passes,"
-    "left_lost,right_lost,left_shots,right_shots,left_goals_from_shots,right_goals_from_shots,"
-    "kick_precision,kick_recall,json,html\n";
+    "left_team,right_team,left_score,right_score,left_penalties,right_penalties";
+static const char kLastColumns[] = "kick_precision,kick_recall,json,html";
+
+static bool in_batch(int figure) { return (TeamFigureOf(figure).shown & FS_Batch) != 0; }
+
+static void write_columns(FILE* out) {
+  fputs(kFirstColumns, out);
+  for (int k = 0; k < TF_COUNT; k++) {
+    const TeamFigureDef& def = TeamFigureOf(k);
+    if (!in_batch(k)) continue;
+    for (const char* side : {"left", "right"})
+      fprintf(out, ",%s_%s%s%s", side, def.group != nullptr ? def.group : "", def.group != nullptr ? "_" : "",
+              def.key);
+  }
+  fprintf(out, ",%s\n", kLastColumns);
+}
+
 // The columns after "reason" that a failed log leaves empty.
-static const int kFigureColumns = 28;
+static int figure_columns() {
+  int columns = 16;
+  for (int k = 0; k < TF_COUNT; k++) columns += in_batch(k) ? 2 : 0;
+  return columns;
+}
 
 static void csv_share(FILE* out, double share) {
   if (share >= 0) fprintf(out, "%.3f", share);
+}
+
+static void csv_figure(FILE* out, int figure, double value) {
+  if (TeamFigureOf(figure).format == FF_Share) {
+    fprintf(out, "%.3f", value);
+  } else {
+    fprintf(out, "%d", (int)value);
+  }
 }
 
 static void csv_row(FILE* out, const BatchLog& log) {
@@ -55,27 +81,35 @@ static void csv_row(FILE* out, const BatchLog& log) {
   if (r.cut && !r.damaged) snprintf(reason, sizeof reason, "cut at cycle %d", r.cut_at);
   csv_text(out, reason);
   if (!r.analysed) {
-    for (int i = 0; i < kFigureColumns; i++) fputc(',', out);
+    for (int i = 0, n = figure_columns(); i < n; i++) fputc(',', out);
     fputc('\n', out);
     return;
   }
-  const SideFigures* s = r.sides;
+  const ReportTeam* t = r.team;
   fputc(',', out);
   csv_text(out, LogFormatName((LogFormat)r.format));
-  fprintf(out, ",%d,%d,%d,%d,%d,", r.compressed ? 1 : 0, r.frames, r.first_cycle, r.last_cycle, r.play_on_cycles);
-  csv_text(out, r.names[0]);
+  fprintf(out, ",%d,%d,%d,%d,%d,", r.compressed ? 1 : 0, r.game.frames, r.game.first, r.game.last, r.game.play_on);
+  csv_text(out, t[0].shown);
   fputc(',', out);
-  csv_text(out, r.names[1]);
-  fprintf(out, ",%d,%d,", s[0].score, s[1].score);
+  csv_text(out, t[1].shown);
+  fprintf(out, ",%d,%d,", t[0].score, t[1].score);
   // Empty without a penalty shoot-out.
-  if (r.penalties[0] >= 0 && r.penalties[1] >= 0) fprintf(out, "%d,%d", r.penalties[0], r.penalties[1]);
+  if (t[0].penalties >= 0 && t[1].penalties >= 0) fprintf(out, "%d,%d", t[0].penalties, t[1].penalties);
   else fputc(',', out);
-  fprintf(out, ",%.3f,%.3f,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,", s[0].possession_share, s[1].possession_share,
-          s[0].kicks, s[1].kicks, s[0].passes, s[1].passes, s[0].lost, s[1].lost, s[0].shots, s[1].shots,
-          s[0].goals_from_shots, s[1].goals_from_shots);
-  csv_share(out, r.kick_precision);
+  for (int k = 0; k < TF_COUNT; k++) {
+    if (!in_batch(k)) continue;
+    for (int s = 0; s < 2; s++) {
+      fputc(',', out);
+      csv_figure(out, k, t[s].figure[k]);
+    }
+  }
   fputc(',', out);
-  csv_share(out, r.kick_recall);
+  // Of the coach's kick detection against the log's count, for either
+  // side; empty when the log does not count kicks or nothing was compared.
+  const KickScore& either = r.detection.score[2];
+  csv_share(out, r.detection.scored ? KickPrecision(either) : -1);
+  fputc(',', out);
+  csv_share(out, r.detection.scored ? KickRecall(either) : -1);
   char file[BATCH_NAME + 8];
   snprintf(file, sizeof file, "%s.json", log.name);
   fputc(',', out);
@@ -126,14 +160,16 @@ static void index_row(FILE* out, int number, const BatchLog& log) {
     fputs("</td></tr>\n", out);
     return;
   }
+  const ReportTeam* t = r.team;
   fputs("<td>", out);
-  WriteHtmlText(out, r.names[0]);
-  fprintf(out, "</td><td class=\"c\">%d : %d", r.sides[0].score, r.sides[1].score);
-  if (r.penalties[0] >= 0 && r.penalties[1] >= 0) fprintf(out, " (%d : %d)", r.penalties[0], r.penalties[1]);
+  WriteHtmlText(out, t[0].shown);
+  fprintf(out, "</td><td class=\"c\">%d : %d", t[0].score, t[1].score);
+  if (t[0].penalties >= 0 && t[1].penalties >= 0) fprintf(out, " (%d : %d)", t[0].penalties, t[1].penalties);
   fputs("</td><td>", out);
-  WriteHtmlText(out, r.names[1]);
+  WriteHtmlText(out, t[1].shown);
   fprintf(out, "</td><td class=\"c\">%.0f %% : %.0f %%</td><td class=\"c\">%d : %d</td><td><a href=\"",
-          100 * r.sides[0].possession_share, 100 * r.sides[1].possession_share, r.sides[0].shots, r.sides[1].shots);
+          100 * t[0].figure[TF_PossessionShare], 100 * t[1].figure[TF_PossessionShare], (int)t[0].figure[TF_Shots],
+          (int)t[1].figure[TF_Shots]);
   WriteHtmlText(out, log.name);
   fputs(".html\">", out);
   WriteHtmlText(out, log.name);
@@ -184,7 +220,7 @@ static bool write_file(const char* folder, const char* file, void (*write)(FILE*
 }
 
 static void write_summary(FILE* out, const BatchLog* logs, int count) {
-  fputs(kColumns, out);
+  write_columns(out);
   for (int i = 0; i < count; i++) csv_row(out, logs[i]);
 }
 

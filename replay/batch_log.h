@@ -9,7 +9,6 @@
 
 #define BATCH_NAME 200
 #define BATCH_REASON 240
-#define BATCH_TEAM_NAME 32
 
 // What a worker sends back through its pipe, in one write: the record is
 // far smaller than PIPE_BUF, so it arrives whole or not at all.
@@ -21,16 +20,12 @@ struct BatchResult {
   char reason[BATCH_REASON];   // why not analysed; how a damaged log is damaged
   int format;                  // LogFormat
   int compressed;              // gzip
-  int frames;
-  int first_cycle, last_cycle;
-  int play_on_cycles;
-  char names[2][BATCH_TEAM_NAME];
-  SideFigures sides[2];  // their name pointers are null: see names
-  int penalties[2];      // -1 without a shoot-out
-  // Of the coach's kick detection against the log's count, for either
-  // side; -1 when the log does not count kicks or nothing was compared.
-  double kick_precision, kick_recall;
+  // The parts of the game's report model that its row shows.
+  ReportGame game;
+  ReportTeam team[2];
+  ReportKickDetection detection;
 };
+static_assert(sizeof(BatchResult) < 4096, "a worker's record is written at once (PIPE_BUF)");
 
 struct BatchLog {
   std::string path;

@@ -53,19 +53,9 @@ static bool first_error(FILE* capture, char* reason, size_t size) {
 }
 
 static void fill_figures(const CoachInfo* coach, BatchResult* result) {
-  const GameAnalysis& a = coach->analysis;
-  result->frames = a.frames;
-  result->first_cycle = a.first_time;
-  result->last_cycle = a.last_time;
-  result->play_on_cycles = coach->play_on_count;
-  for (int s = 0; s < 2; s++) {
-    GetSideFigures(*coach, (TeamSide)s, &result->sides[s]);
-    snprintf(result->names[s], sizeof result->names[s], "%s", result->sides[s].name);
-    result->sides[s].name = nullptr;
-    result->penalties[s] = a.penalties[s];
-  }
-  result->kick_precision = a.kick_truth ? KickPrecision(a.detection[2]) : -1;
-  result->kick_recall = a.kick_truth ? KickRecall(a.detection[2]) : -1;
+  BuildReportGame(*coach, &result->game);
+  BuildReportTeams(*coach, result->team);
+  BuildReportDetection(*coach, &result->detection);
 }
 
 // Moves work/NAME.EXT to folder/TARGET.EXT; FALSE with the reason when not.

@@ -104,23 +104,13 @@ void PrepareReplay(const char* path, CoachInfo* coach) {
   BeginParams(&values, PK_Server);
   values.source = PS_Estimated;
   values.half_time_in_cycles = true;
-  int count;
-  const ServerParam* table = ParamsOf(PK_Server, &count);
-  for (int k = 0; k < count; k++) {
-    if (strcmp(table[k].name, "ball_decay") == 0 && estimator.samples >= kMinSamples) {
-      values.value[k] = MedianDecay(estimator);
-      values.seen[k] = true;
-    }
-    // The first half ends at half_time; a game without one ends at
-    // time_over after its normal halves.
-    int halves = coach->nr_normal_halfs > 0 ? coach->nr_normal_halfs : 2;
-    int half = estimator.half_end > 0    ? estimator.half_end
-               : estimator.time_over > 0 ? estimator.time_over / halves
-                                         : 0;
-    if (strcmp(table[k].name, "half_time") == 0 && half > 0) {
-      values.value[k] = half;
-      values.seen[k] = true;
-    }
-  }
+  if (estimator.samples >= kMinSamples) TakeParam(&values, "ball_decay", strlen("ball_decay"), MedianDecay(estimator));
+  // The first half ends at half_time; a game without one ends at
+  // time_over after its normal halves.
+  int halves = coach->rules.nr_normal_halfs > 0 ? coach->rules.nr_normal_halfs : 2;
+  int half = estimator.half_end > 0    ? estimator.half_end
+             : estimator.time_over > 0 ? estimator.time_over / halves
+                                       : 0;
+  if (half > 0) TakeParam(&values, "half_time", strlen("half_time"), half);
   ApplyParams(values, coach);
 }

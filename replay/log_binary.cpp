@@ -3,13 +3,129 @@
 // of their own length) and version 3 (header ULG and the byte 3; records
 // of a 16-bit tag and the server's structures, numbers big-endian, reals
 // times 65536, angles in radians).
+#include <arpa/inet.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
+
+// ---- versions 1 and 2: the records in the byte order of the network ----
+
+// Records are read straight from the file, so their layout is the file's.
+static_assert(sizeof(pos_t) == 12, "pos_t is six 16-bit fields");
+static_assert(offsetof(showinfo_t, left_name) == 2, "show frame layout");
+static_assert(offsetof(showinfo_t, left_score) == 18, "show frame layout");
+static_assert(offsetof(showinfo_t, right_name) == 20, "show frame layout");
+static_assert(offsetof(showinfo_t, right_score) == 36, "show frame layout");
+static_assert(offsetof(showinfo_t, pos) == 38, "show frame layout");
+static_assert(offsetof(showinfo_t, time) == 314, "show frame layout");
+static_assert(sizeof(showinfo_t) == 316, "show frame body is 316 bytes");
+static_assert(offsetof(msginfo_t, message) == 2, "message layout");
+static_assert(sizeof(msginfo_t) == 2 + MAX_LOG_MESSAGE, "message layout");
+static_assert(offsetof(dispinfo_t, body) == 2, "the body follows the mode");
+static_assert(sizeof(dispinfo_t) == 2052, "a record is 2052 bytes");
+
+// A 16-bit field stored in network order, as a signed number.
+int16_t NetShort(int16_t field) {
+  uint16_t raw;
+  memcpy(&raw, &field, sizeof raw);
+  raw = ntohs(raw);
+  int16_t value;
+  memcpy(&value, &raw, sizeof value);
+  return value;
+}
+
+// Two bytes as a signed 16-bit number, high byte first.
+static int16_t BytesToShort(unsigned char high, unsigned char low) {
+  uint16_t raw = (uint16_t)(high << 8 | low);
+  int16_t value;
+  memcpy(&value, &raw, sizeof value);
+  return value;
+}
+
+static bool MessageLengthFits(int length) { return length >= 0 && length <= MAX_LOG_MESSAGE; }
+
+// Servers write the length in network order; the oldest ones wrote it
+// little-endian, which is taken when only that reading fits. -1 when
+// neither fits.
+int MessageLength(int16_t field) {
+  unsigned char bytes[2];
+  memcpy(bytes, &field, sizeof bytes);
+  int big = BytesToShort(bytes[0], bytes[1]);
+  if (MessageLengthFits(big)) return big;
+  int little = BytesToShort(bytes[1], bytes[0]);
+  if (MessageLengthFits(little)) return little;
+  return -1;
+}
+
+pos_t* ConvertPosTByteOrder(const pos_t& object) {
+  static pos_t converted;
+  converted.enable = NetShort(object.enable);
+  converted.side = NetShort(object.side);
+  converted.unum = NetShort(object.unum);
+  converted.angle = NetShort(object.angle);
+  converted.x = NetShort(object.x);
+  converted.y = NetShort(object.y);
+  return &converted;
+}
+
+// The stored position is in sixteenths of a metre.
+static Vector FramePosition(const pos_t& object) {
+  return Vector((float)(object.x * 0.0625), (float)(object.y * 0.0625));
+}
+
+// A team name of the frame: all 16 bytes without a terminating zero when
+// it is 16 characters long.
+static void FrameName(char* out, const char* stored) {
+  size_t length = strnlen(stored, 16);
+  memcpy(out, stored, length);
+  out[length] = '\0';
+}
+
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in, long long at) {
+  int mode = NetShort(record->mode);
+  if (mode == MSG_MODE) return MSG_MODE;
+  if (mode != SHOW_MODE) return 0;
+  const showinfo_t& show = record->body.show;
+  // The mode byte names the server's mode of that number.
+  frame->play_mode = (unsigned char)show.pmode;
+  frame->time = ntohs(show.time);
+  frame->stime = 0;
+  FrameName(frame->names[0], show.left_name);
+  FrameName(frame->names[1], show.right_name);
+  frame->scores[0] = NetShort(show.left_score);
+  frame->scores[1] = NetShort(show.right_score);
+  frame->velocities = false;
+  frame->ball_pos = FramePosition(*ConvertPosTByteOrder(show.pos[0]));
+  frame->ball_vel = Vector();
+  ClearReplayPlayers(frame);
+  for (int i = 1; i <= LOG_PLAYERS; i++) {
+    const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
+    // A disabled player (state 0) is not on the field.
+    if (object.side == 0 || object.enable == 0) continue;
+    TeamSide side = object.side == 1 ? TS_Left : TS_Right;
+    ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
+    if (p == nullptr) {
+      if (in != nullptr) {
+        char text[80];
+        snprintf(text, sizeof text, "A player of number %d, skipped,", object.unum);
+        SkipMalformed(in, text, at + (long long)(offsetof(dispinfo_t, body.show.pos) + sizeof(pos_t) * (size_t)i), 0);
+      }
+      continue;
+    }
+    BeginReplayPlayer(p, side, object.unum);
+    p->pos = FramePosition(object);
+    p->body = (float)object.angle;
+    // The server stores the player's state here, cut to 16 bits.
+    p->state = (uint16_t)object.enable;
+  }
+  return SHOW_MODE;
+}
 
 namespace {
 

@@ -4,8 +4,6 @@
 // model.
 #include "replay/logfile.h"
 
-#include <arpa/inet.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -15,117 +13,6 @@
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
-
-// Records are read straight from the file, so their layout is the file's.
-static_assert(sizeof(pos_t) == 12, "pos_t is six 16-bit fields");
-static_assert(offsetof(showinfo_t, left_name) == 2, "show frame layout");
-static_assert(offsetof(showinfo_t, left_score) == 18, "show frame layout");
-static_assert(offsetof(showinfo_t, right_name) == 20, "show frame layout");
-static_assert(offsetof(showinfo_t, right_score) == 36, "show frame layout");
-static_assert(offsetof(showinfo_t, pos) == 38, "show frame layout");
-static_assert(offsetof(showinfo_t, time) == 314, "show frame layout");
-static_assert(sizeof(showinfo_t) == 316, "show frame body is 316 bytes");
-static_assert(offsetof(msginfo_t, message) == 2, "message layout");
-static_assert(sizeof(msginfo_t) == 2 + MAX_LOG_MESSAGE, "message layout");
-static_assert(offsetof(dispinfo_t, body) == 2, "the body follows the mode");
-static_assert(sizeof(dispinfo_t) == 2052, "a record is 2052 bytes");
-
-// A 16-bit field stored in network order, as a signed number.
-int16_t NetShort(int16_t field) {
-  uint16_t raw;
-  memcpy(&raw, &field, sizeof raw);
-  raw = ntohs(raw);
-  int16_t value;
-  memcpy(&value, &raw, sizeof value);
-  return value;
-}
-
-// Two bytes as a signed 16-bit number, high byte first.
-static int16_t BytesToShort(unsigned char high, unsigned char low) {
-  uint16_t raw = (uint16_t)(high << 8 | low);
-  int16_t value;
-  memcpy(&value, &raw, sizeof value);
-  return value;
-}
-
-static bool MessageLengthFits(int length) { return length >= 0 && length <= MAX_LOG_MESSAGE; }
-
-// Servers write the length in network order; the oldest ones wrote it
-// little-endian, which is taken when only that reading fits. -1 when
-// neither fits.
-int MessageLength(int16_t field) {
-  unsigned char bytes[2];
-  memcpy(bytes, &field, sizeof bytes);
-  int big = BytesToShort(bytes[0], bytes[1]);
-  if (MessageLengthFits(big)) return big;
-  int little = BytesToShort(bytes[1], bytes[0]);
-  if (MessageLengthFits(little)) return little;
-  return -1;
-}
-
-pos_t* ConvertPosTByteOrder(const pos_t& object) {
-  static pos_t converted;
-  converted.enable = NetShort(object.enable);
-  converted.side = NetShort(object.side);
-  converted.unum = NetShort(object.unum);
-  converted.angle = NetShort(object.angle);
-  converted.x = NetShort(object.x);
-  converted.y = NetShort(object.y);
-  return &converted;
-}
-
-// The stored position is in sixteenths of a metre.
-static Vector FramePosition(const pos_t& object) {
-  return Vector((float)(object.x * 0.0625), (float)(object.y * 0.0625));
-}
-
-// A team name of the frame: all 16 bytes without a terminating zero when
-// it is 16 characters long.
-static void FrameName(char* out, const char* stored) {
-  size_t length = strnlen(stored, 16);
-  memcpy(out, stored, length);
-  out[length] = '\0';
-}
-
-int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in, long long at) {
-  int mode = NetShort(record->mode);
-  if (mode == MSG_MODE) return MSG_MODE;
-  if (mode != SHOW_MODE) return 0;
-  const showinfo_t& show = record->body.show;
-  // The mode byte names the server's mode of that number.
-  frame->play_mode = (unsigned char)show.pmode;
-  frame->time = ntohs(show.time);
-  frame->stime = 0;
-  FrameName(frame->names[0], show.left_name);
-  FrameName(frame->names[1], show.right_name);
-  frame->scores[0] = NetShort(show.left_score);
-  frame->scores[1] = NetShort(show.right_score);
-  frame->velocities = false;
-  frame->ball_pos = FramePosition(*ConvertPosTByteOrder(show.pos[0]));
-  frame->ball_vel = Vector();
-  ClearReplayPlayers(frame);
-  for (int i = 1; i <= LOG_PLAYERS; i++) {
-    const pos_t object = *ConvertPosTByteOrder(show.pos[i]);
-    // A disabled player (state 0) is not on the field.
-    if (object.side == 0 || object.enable == 0) continue;
-    TeamSide side = object.side == 1 ? TS_Left : TS_Right;
-    ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
-    if (p == nullptr) {
-      if (in != nullptr) {
-        char text[80];
-        snprintf(text, sizeof text, "A player of number %d, skipped,", object.unum);
-        SkipMalformed(in, text, at + (long long)(offsetof(dispinfo_t, body.show.pos) + sizeof(pos_t) * (size_t)i), 0);
-      }
-      continue;
-    }
-    BeginReplayPlayer(p, side, object.unum);
-    p->pos = FramePosition(object);
-    p->body = (float)object.angle;
-    // The server stores the player's state here, cut to 16 bits.
-    p->state = (uint16_t)object.enable;
-  }
-  return SHOW_MODE;
-}
 
 // ---- the formats and their detection ----
 
@@ -291,6 +178,7 @@ static bool ReplayMessage(void* context, int, int, const char* text, size_t leng
     a.penalties[s] = penalties[s];
   }
   a.result_seen = TRUE;
+  CopyText(a.result_text, length + 1 < sizeof a.result_text ? length + 1 : sizeof a.result_text, text);
   return !coach->shutdown;
 }
 
@@ -312,7 +200,10 @@ static int StoppedReplay(CoachInfo* coach, LogInput* in) {
   return ES_Signal + coach->stop_signal;
 }
 
-int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
+// ---- the replay's steps ----
+
+// The coach's state made ready for a replay; ES_Ok, or why not.
+static int BeginReplay(CoachInfo* coach) {
   if (coach->cycles_to_store < 2) {
     my_error("Need to store at least 2 cycles to analyze log files");
     return ES_Setup;
@@ -331,9 +222,13 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
     my_error("Could not open log file");
     return ES_BadLog;
   }
+  return ES_Ok;
+}
+
+// Opens the log; ES_Ok, or why not (the input closed).
+static int OpenLog(CoachInfo* coach, LogInput* in) {
   if (coach->stop_signal != 0) return StoppedReplay(coach, nullptr);
-  static LogInput in;
-  if (!OpenLogInput(&in, coach->log_fn)) {
+  if (!OpenLogInput(in, coach->log_fn)) {
     if (coach->stop_signal != 0) return StoppedReplay(coach, nullptr);
     char text[400];
     snprintf(text, sizeof text, "Can't open log file %.255s: %s", coach->log_fn, strerror(errno));
@@ -341,67 +236,82 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
     return ES_BadLog;
   }
   // A signal may have cut the first read short.
-  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
-  size_t seen = FillLog(&in, 16);
-  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
-  LogFormat format = DetectLogFormat(in.data, seen);
-  if (format == LF_Unknown) {
-    if (in.failed && in.gzip) {
-      ReportDamagedPacked(in, -1);
-    } else {
-      char start[80], text[640];
-      DescribeStart(in.data, seen, start, sizeof start);
-      snprintf(text, sizeof text,
-               "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
-               "soccer server writes, plain or gzip-compressed",
-               coach->log_fn, start, in.gzip ? " once inflated" : "");
-      my_error(text);
-    }
-    CloseLogInput(&in);
-    return ES_BadLog;
+  if (coach->stop_signal != 0) return StoppedReplay(coach, in);
+  return ES_Ok;
+}
+
+// The log's format by its first bytes; ES_Ok, or why it is none read here
+// (the input closed).
+static int DetectFormat(CoachInfo* coach, LogInput* in, LogFormat* format) {
+  size_t seen = FillLog(in, 16);
+  if (coach->stop_signal != 0) return StoppedReplay(coach, in);
+  *format = DetectLogFormat(in->data, seen);
+  if (*format != LF_Unknown) return ES_Ok;
+  if (in->failed && in->gzip) {
+    ReportDamagedPacked(*in, -1);
+  } else {
+    char start[80], text[640];
+    DescribeStart(in->data, seen, start, sizeof start);
+    snprintf(text, sizeof text,
+             "%.255s is no game log read here: it begins with %s%s; read are the versions 1 to 6 and JSON that the "
+             "soccer server writes, plain or gzip-compressed",
+             coach->log_fn, start, in->gzip ? " once inflated" : "");
+    my_error(text);
   }
+  CloseLogInput(in);
+  return ES_BadLog;
+}
+
+// Every record into the coach's state; the status of the reading, and in
+// source where a fault of the file ended it, what it is and how far the
+// replay got.
+static int ReplayRecords(CoachInfo* coach, LogInput* in, LogFormat format, ReportSource* source) {
   PrepareReplay(coach->log_fn, coach);
-  int status = ReadLogRecords(&in, format, ReplaySink(coach));
-  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
-  ReportSource source = {coach->log_fn, nullptr};
+  int status = ReadLogRecords(in, format, ReplaySink(coach));
+  if (coach->stop_signal != 0) return status;
   // A damaged record of a compressed log may be damaged compressed data
   // that only the checksum at the stream's end shows: it is read to there.
-  if (status == ES_BadLog && in.gzip && !in.failed) {
-    while (!in.at_end) {
-      ConsumeLog(&in, in.length);
-      RefillLog(&in, LOG_WINDOW);
+  if (status == ES_BadLog && in->gzip && !in->failed) {
+    while (!in->at_end) {
+      ConsumeLog(in, in->length);
+      RefillLog(in, LOG_WINDOW);
     }
   }
   const GameAnalysis& a = coach->analysis;
-  if (in.failed) {
-    if (in.gzip) {
-      ReportDamagedPacked(in, a.frames > 0 ? a.last_time : -1);
-      source.damaged_packed = true;
-      source.damage_before = in.checksum_failed;
+  if (in->failed) {
+    if (in->gzip) {
+      ReportDamagedPacked(*in, a.frames > 0 ? a.last_time : -1);
+      source->damaged_packed = true;
+      source->damage_before = in->checksum_failed;
     } else {
       char text[120];
-      snprintf(text, sizeof text, "The log could not be read past byte %lld", in.offset + (long long)in.length);
+      snprintf(text, sizeof text, "The log could not be read past byte %lld", in->offset + (long long)in->length);
       my_error(text);
-      in.damaged_at = in.offset + (long long)in.length;
-      CopyText(in.damage, sizeof in.damage, "the file could not be read further");
+      in->damaged_at = in->offset + (long long)in->length;
+      CopyText(in->damage, sizeof in->damage, "the file could not be read further");
     }
     status = ES_BadLog;
   }
-  // The input is closed before the report is written.
-  char damage[sizeof in.damage];
-  CopyText(damage, sizeof damage, in.damage);
   if (status == ES_BadLog) {
-    source.damaged_at = in.damaged_at;
-    source.damage = damage;
-    source.read_to = a.frames > 0 ? a.last_time : -1;
+    // The input is closed before the report is written.
+    static char damage[sizeof in->damage];
+    CopyText(damage, sizeof damage, in->damage);
+    source->damaged_at = in->damaged_at;
+    source->damage = damage;
+    source->read_to = a.frames > 0 ? a.last_time : -1;
   }
-  bool compressed = in.gzip;
-  // Without the server's last word, a log that ends inside a record or
-  // before time_over was cut (unless the replay was stopped).
+  return status;
+}
+
+// Without the server's last word, a log that ends inside a record or
+// before time_over was cut (unless the replay was stopped): the status
+// then, and the cycle in source.
+static int JudgeEnding(CoachInfo* coach, const LogInput& in, int status, ReportSource* source) {
+  const GameAnalysis& a = coach->analysis;
   bool ended = a.result_seen || (a.mode_count[PM_Time_Over] > 0 && !in.cut);
   if (status == ES_Ok && !coach->shutdown && !ended) {
     if (a.frames > 0) {
-      source.cut_at = a.last_time;
+      source->cut_at = a.last_time;
       fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
               in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
     } else {
@@ -412,18 +322,23 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
     status = ES_CutLog;
   }
   // Records skipped as malformed: the log is damaged, though read to its end.
-  source.malformed = in.malformed;
-  source.first_malformed_at = in.first_malformed_at;
-  if (in.malformed > 0 && status != ES_BadLog) status = ES_BadLog;
-  CloseLogInput(&in);
-  if (ending != nullptr) LogEndingText(source, ending, ending_size);
-  // What was read is reported, also when a fault ended the reading.
-  if (a.frames == 0) {
+  source->malformed = in.malformed;
+  source->first_malformed_at = in.first_malformed_at;
+  if (in.malformed > 0) status = ES_BadLog;
+  return status;
+}
+
+// What was read is reported, also when a fault ended the reading; the
+// status, ES_Setup when the report could not be written.
+static int ReportReplay(CoachInfo* coach, LogFormat format, bool compressed, ReportSource source, int status) {
+  if (coach->analysis.frames == 0) {
     printf("No frame in the log: no report\n");
     return status;
   }
   char sources[640];
-  ParameterSourcesLine(*coach, sources, sizeof sources);
+  ReportParameters parameters;
+  BuildReportParameters(*coach, &parameters);
+  ParameterSourcesLine(parameters, sources, sizeof sources);
   if (sources[0] != '\0') {
     fprintf(stderr, "Parameters not in the log: %s\n", sources);
     fflush(stderr);
@@ -431,7 +346,25 @@ int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
   source.format = kind;
-  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status != ES_BadLog)
-    status = ES_Setup;
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status != ES_BadLog) status = ES_Setup;
   return status;
+}
+
+int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
+  int status = BeginReplay(coach);
+  if (status != ES_Ok) return status;
+  static LogInput in;
+  status = OpenLog(coach, &in);
+  if (status != ES_Ok) return status;
+  LogFormat format;
+  status = DetectFormat(coach, &in, &format);
+  if (status != ES_Ok) return status;
+  ReportSource source = {coach->log_fn, nullptr};
+  status = ReplayRecords(coach, &in, format, &source);
+  if (coach->stop_signal != 0) return StoppedReplay(coach, &in);
+  status = JudgeEnding(coach, in, status, &source);
+  bool compressed = in.gzip;
+  CloseLogInput(&in);
+  if (ending != nullptr) LogEndingText(source, ending, ending_size);
+  return ReportReplay(coach, format, compressed, source, status);
 }

@@ -33,7 +33,8 @@ void BeginReplayPlayer(ReplayPlayer* p, TeamSide side, int number) {
 
 // Names already known, by options or by earlier frames, are kept.
 static void LearnTeamName(char* name, size_t size, const char* frame_name) {
-  if (name[0] != '\0' || frame_name[0] == '\0') return;
+  // The server names a team that never connected "null": no team.
+  if (name[0] != '\0' || frame_name[0] == '\0' || strcmp(frame_name, "null") == 0) return;
   CopyText(name, size, frame_name);
 }
 
@@ -42,8 +43,8 @@ static void LearnTeamName(char* name, size_t size, const char* frame_name) {
 // records are never read; a change of one re-opens the player, as the
 // server's notice does for a coach.
 static void WatchFrame(const ReplayFrame& frame, CoachInfo* coach) {
-  memset(coach->sight_marks, 0, sizeof coach->sight_marks);
-  coach->velocities_derived = !frame.velocities;
+  memset(coach->watch.sight_marks, 0, sizeof coach->watch.sight_marks);
+  coach->watch.velocities_derived = !frame.velocities;
   bool states = true;
   for (const ReplayPlayer& p : frame.players) {
     if (!p.present) continue;
@@ -54,9 +55,9 @@ static void WatchFrame(const ReplayFrame& frame, CoachInfo* coach) {
     if (s & (LOG_STATE_TACKLE | LOG_STATE_TACKLE_FAULT)) flags |= TI_TACKLE;
     if ((s & LOG_STATE_KICK) && !(s & LOG_STATE_KICK_FAULT)) flags |= TI_KICK_OK;
     if (s & (LOG_STATE_BALL_COLLIDE | LOG_STATE_PLAYER_COLLIDE | LOG_STATE_POST_COLLIDE)) flags |= TI_COLLIDED;
-    coach->sight_marks[p.side][p.number] = (unsigned char)flags;
+    coach->watch.sight_marks[p.side][p.number] = (unsigned char)flags;
   }
-  coach->sight_collisions_known = states;
+  coach->watch.sight_collisions_known = states;
 }
 
 void IncorporateFrame(const ReplayFrame& frame, CoachInfo* coach) {

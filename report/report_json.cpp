@@ -106,33 +106,37 @@ void side(Json& j, const char* name, TeamSide s) {
 
 const char* const kSides[2] = {"left", "right"};
 
-void write_teams(Json& j, const CoachInfo& coach) {
-  const GameAnalysis& a = coach.analysis;
+// The team's figures in the order of their table, those of one group in
+// one object ("possession": {"cycles", "share"}).
+void write_teams(Json& j, const MatchReport& r) {
   open(j, "teams", '{');
-  for (int s = 0; s < 2; s++) {
-    SideFigures f;
-    GetSideFigures(coach, (TeamSide)s, &f);
-    open(j, kSides[s], '{');
-    text(j, "name", s == 0 ? coach.left_team_name : coach.right_team_name);
-    text(j, "colour", TeamColourText(TeamColour(coach, (TeamSide)s)));
-    integer(j, "score", f.score);
-    count_or_null(j, "penalties", a.penalties[s]);
-    open(j, "possession", '{');
-    integer(j, "cycles", f.possession);
-    number(j, "share", f.possession_share);
-    close(j, '}');
-    integer(j, "kicks", f.kicks);
-    integer(j, "passes", f.passes);
-    integer(j, "lost", f.lost);
-    integer(j, "shots", f.shots);
-    integer(j, "goals_from_shots", f.goals_from_shots);
+  for (const ReportTeam& t : r.team) {
+    open(j, kSides[t.side], '{');
+    text(j, "name", t.name);
+    text(j, "colour", PaintOf(t.colour).strong);
+    integer(j, "score", t.score);
+    count_or_null(j, "penalties", t.penalties);
+    const char* group = nullptr;
+    for (int k = 0; k < TF_COUNT; k++) {
+      const TeamFigureDef& def = TeamFigureOf(k);
+      bool same = group != nullptr && def.group != nullptr && strcmp(group, def.group) == 0;
+      if (group != nullptr && !same) close(j, '}');
+      if (def.group != nullptr && !same) open(j, def.group, '{');
+      group = def.group;
+      if (def.format == FF_Share) {
+        number(j, def.key, t.figure[k]);
+      } else {
+        integer(j, def.key, (int)t.figure[k]);
+      }
+    }
+    if (group != nullptr) close(j, '}');
     close(j, '}');
   }
   close(j, '}');
 }
 
-void write_detection(Json& j, const GameAnalysis& a) {
-  if (!a.kick_truth) {
+void write_detection(Json& j, const ReportKickDetection& d) {
+  if (!d.scored) {
     key(j, "kick_detection");
     fputs("null", j.out);
     return;
@@ -140,7 +144,7 @@ void write_detection(Json& j, const GameAnalysis& a) {
   static const char* const kNames[3] = {"left", "right", "either"};
   open(j, "kick_detection", '{');
   for (int s = 0; s < 3; s++) {
-    const KickScore& k = a.detection[s];
+    const KickScore& k = d.score[s];
     open(j, kNames[s], '{');
     integer(j, "detected", k.detected);
     integer(j, "counted", k.counted);
@@ -153,12 +157,12 @@ void write_detection(Json& j, const GameAnalysis& a) {
   close(j, '}');
 }
 
-void write_shots(Json& j, const GameAnalysis& a) {
+void write_shots(Json& j, const ReportShots& shots) {
   open(j, "shots", '{');
-  boolean(j, "complete", a.num_shots <= MAX_SHOTS);
+  boolean(j, "complete", shots.count <= MAX_SHOTS);
   open(j, "list", '[');
-  for (int i = 0; i < a.num_shots && i < MAX_SHOTS; i++) {
-    const ShotRecord& s = a.shots[i];
+  for (int i = 0; i < shots.recorded; i++) {
+    const ShotRecord& s = shots.shot[i];
     open(j, nullptr, '{');
     integer(j, "time", s.time);
     side(j, "side", s.side);
@@ -175,24 +179,27 @@ void write_shots(Json& j, const GameAnalysis& a) {
   close(j, '}');
 }
 
-void write_players(Json& j, const CoachInfo& coach) {
-  const GameAnalysis& a = coach.analysis;
+void write_players(Json& j, const ReportPlayers& players) {
   open(j, "players", '{');
   for (int s = 0; s < 2; s++) {
     open(j, kSides[s], '[');
-    for (int n = 1; n <= coach.team_size && n < ANALYSIS_PLAYERS; n++) {
+    for (int i = 0; i < players.count; i++) {
+      const ReportPlayer& p = players.player[s][i];
       open(j, nullptr, '{');
-      integer(j, "number", n);
-      count_or_null(j, "type", a.types[s][n]);
+      integer(j, "number", p.number);
+      count_or_null(j, "type", p.type);
       // Found by watching; never read from the log's types.
-      count_or_null(j, "type_inferred", coach.type_watch.Claim((TeamSide)s, n));
-      count_or_null(j, "type_inferred_cycle", coach.type_watch.ClaimCycle((TeamSide)s, n));
-      integer(j, "kicks", a.kicks[s][n]);
-      integer(j, "passes", a.passes[s][n]);
-      integer(j, "lost", a.lost[s][n]);
-      char card = coach.cards[s][n];
-      key(j, "card");
-      fputs(card == CARD_RED ? "\"red\"" : card == CARD_YELLOW ? "\"yellow\"" : "null", j.out);
+      count_or_null(j, "type_inferred", p.type_inferred);
+      count_or_null(j, "type_inferred_cycle", p.type_inferred_cycle);
+      integer(j, "kicks", p.kicks);
+      integer(j, "passes", p.passes);
+      integer(j, "lost", p.lost);
+      if (p.card == CARD_RED || p.card == CARD_YELLOW) {
+        text(j, "card", MatchEventNameOf(p.card == CARD_RED ? ME_Red : ME_Yellow).key);
+      } else {
+        key(j, "card");
+        fputs("null", j.out);
+      }
       close(j, '}');
     }
     close(j, ']');
@@ -200,40 +207,38 @@ void write_players(Json& j, const CoachInfo& coach) {
   close(j, '}');
 }
 
-void write_regions(Json& j, const CoachInfo& coach) {
+void write_regions(Json& j, const ReportRegions& regions) {
   open(j, "regions", '[');
   for (int i = 0; i < NUM_REGIONS; i++) {
-    const Rectangle& r = coach.regions[i];
+    const ReportRegion& r = regions.region[i];
     open(j, nullptr, '{');
     integer(j, "index", i);
-    number(j, "left", r.left);
-    number(j, "right", r.right);
-    number(j, "top", r.top);
-    number(j, "bottom", r.bottom);
-    integer(j, "ball", coach.region_stats[i][0]);
-    integer(j, "ball_left", coach.region_stats[i][1]);
-    integer(j, "ball_right", coach.region_stats[i][2]);
-    integer(j, "passes_left", coach.region_passes[i][1]);
-    integer(j, "passes_right", coach.region_passes[i][2]);
-    integer(j, "losses_left", coach.region_losses[i][1]);
-    integer(j, "losses_right", coach.region_losses[i][2]);
+    number(j, "left", r.area.left);
+    number(j, "right", r.area.right);
+    number(j, "top", r.area.top);
+    number(j, "bottom", r.area.bottom);
+    integer(j, "ball", r.ball);
+    integer(j, "ball_left", r.last_near[TS_Left]);
+    integer(j, "ball_right", r.last_near[TS_Right]);
+    integer(j, "handovers_left", r.handovers[TS_Left]);
+    integer(j, "handovers_right", r.handovers[TS_Right]);
+    integer(j, "turnovers_left", r.turnovers[TS_Left]);
+    integer(j, "turnovers_right", r.turnovers[TS_Right]);
     close(j, '}');
   }
   close(j, ']');
 }
 
-void write_goalkeeper(Json& j, const CoachInfo& coach) {
+void write_goalkeeper(Json& j, const ReportGoalkeeper& g) {
   open(j, "goalkeeper", '{');
-  side(j, "side", coach.their_side);
-  count_or_null(j, "number", coach.goalie_known ? coach.their_goalie : -1);
-  integer(j, "kicks", coach.num_goalie_kicks);
-  integer(j, "hold_cycles", coach.goalie_hold_cycles);
-  integer(j, "crossing", coach.goalie_kicks_crossing);
+  side(j, "side", g.side);
+  count_or_null(j, "number", g.number);
+  integer(j, "kicks", g.kicks);
+  integer(j, "hold_cycles", g.hold_cycles);
+  integer(j, "crossing", g.crossing);
   open(j, "records", '[');
-  // A record is complete once its hold has ended.
-  int complete = coach.num_goalie_kicks - (coach.goalie_holding ? 1 : 0);
-  for (int i = 0; i < complete && i < MAX_GOALIE_KICKS; i++) {
-    const GoalieKickInfo& k = coach.goalie_kicks[i];
+  for (int i = 0; i < g.recorded; i++) {
+    const GoalieKickInfo& k = g.record[i];
     open(j, nullptr, '{');
     integer(j, "time", k.time);
     point(j, "hold", k.hold_pos);
@@ -245,8 +250,8 @@ void write_goalkeeper(Json& j, const CoachInfo& coach) {
   }
   close(j, ']');
   open(j, "clusters", '[');
-  for (int i = 0; i < coach.num_kick_clusters && i < MAX_KICK_CLUSTERS; i++) {
-    const KickClusterInfo& c = coach.kick_clusters[i];
+  for (int i = 0; i < g.clusters; i++) {
+    const KickClusterInfo& c = g.cluster[i];
     open(j, nullptr, '{');
     coordinate(j, "x", c.centre.x);
     coordinate(j, "y", c.centre.y);
@@ -258,19 +263,18 @@ void write_goalkeeper(Json& j, const CoachInfo& coach) {
   close(j, '}');
 }
 
-void write_play_modes(Json& j, const CoachInfo& coach) {
-  const GameAnalysis& a = coach.analysis;
+void write_play_modes(Json& j, const ReportPlayModes& m) {
   open(j, "play_modes", '{');
   open(j, "counts", '{');
-  for (int m = 1; m < PM_No_Mode_End; m++)
-    if (a.mode_count[m] > 0 && PlayModeSide(m) == TS_None) integer(j, PlayModeName(m), a.mode_count[m]);
+  for (int mode = 1; mode < PM_No_Mode_End; mode++)
+    if (m.count[mode] > 0 && PlayModeSide(mode) == TS_None) integer(j, PlayModeName(mode), m.count[mode]);
   close(j, '}');
   open(j, "by_side", '{');
   for (int s = 0; s < 2; s++) {
     open(j, kSides[s], '{');
-    for (int m = 1; m < PM_No_Mode_End; m++) {
-      if (a.mode_count[m] == 0 || PlayModeSide(m) != s) continue;
-      integer(j, PlayModeOf(m).kind, a.mode_count[m]);
+    for (int mode = 1; mode < PM_No_Mode_End; mode++) {
+      if (m.count[mode] == 0 || PlayModeSide(mode) != s) continue;
+      integer(j, PlayModeOf(mode).kind, m.count[mode]);
     }
     close(j, '}');
   }
@@ -278,38 +282,32 @@ void write_play_modes(Json& j, const CoachInfo& coach) {
   close(j, '}');
 
   open(j, "timeline", '{');
-  boolean(j, "complete", a.num_modes <= MAX_MODE_CHANGES);
+  boolean(j, "complete", m.changes <= MAX_MODE_CHANGES);
   open(j, "changes", '[');
-  for (int i = 0; i < a.num_modes && i < MAX_MODE_CHANGES; i++) {
+  for (int i = 0; i < m.recorded; i++) {
     open(j, nullptr, '{');
-    integer(j, "time", a.modes[i].time);
-    text(j, "mode", PlayModeName(a.modes[i].mode));
+    integer(j, "time", m.change[i].time);
+    text(j, "mode", PlayModeName(m.change[i].mode));
     close(j, '}');
   }
   close(j, ']');
-  // The cycles at which the halves end, by the half's length in use.
   open(j, "half_ends", '[');
-  for (int h = 1; coach.half_time > 0 && h <= coach.nr_normal_halfs; h++) {
-    long long t = (long long)h * coach.half_time;
-    if (t < a.first_time || t > a.last_time) continue;
-    integer(j, nullptr, (int)t);
-  }
+  for (int i = 0; i < m.half_ends; i++) integer(j, nullptr, m.half_end[i]);
   close(j, ']');
   close(j, '}');
 }
 
-void write_events(Json& j, const GameAnalysis& a) {
-  static const char* const kKinds[] = {"goal", "yellow", "red", "substitution"};
+void write_events(Json& j, const ReportEvents& events) {
   open(j, "events", '{');
-  boolean(j, "complete", a.num_events <= MAX_MATCH_EVENTS);
+  boolean(j, "complete", events.count <= MAX_MATCH_EVENTS);
   open(j, "list", '[');
-  for (int i = 0; i < a.num_events && i < MAX_MATCH_EVENTS; i++) {
-    const MatchEvent& e = a.events[i];
+  for (int i = 0; i < events.recorded; i++) {
+    const MatchEvent& e = events.event[i];
     open(j, nullptr, '{');
     integer(j, "time", e.time);
-    text(j, "kind", kKinds[e.kind]);
+    text(j, "kind", MatchEventNameOf(e.kind).key);
     side(j, "side", e.side);
-    if (e.kind == ME_Goal) {
+    if (e.kind == ME_Goal || e.kind == ME_OwnGoal) {
       integer(j, "score_left", e.from);
       integer(j, "score_right", e.to);
     } else {
@@ -325,28 +323,26 @@ void write_events(Json& j, const GameAnalysis& a) {
   close(j, '}');
 }
 
-void write_parameters(Json& j, const CoachInfo& coach) {
+void write_parameters(Json& j, const ReportParameters& parameters) {
   open(j, "parameters", '{');
-  const char *name, *source;
-  double value;
-  bool whole;
-  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) {
-    if (whole) {
-      integer(j, name, (int)value);
+  for (int i = 0; i < parameters.count; i++) {
+    const ReportParameter& p = parameters.parameter[i];
+    if (p.integer) {
+      integer(j, p.name, (int)p.value);
     } else {
-      number(j, name, value);
+      number(j, p.name, p.value);
     }
   }
   close(j, '}');
   open(j, "parameter_sources", '{');
-  for (int i = 0; ReportedParameter(coach, i, &name, &value, &whole, &source); i++) text(j, name, source);
+  for (int i = 0; i < parameters.count; i++) text(j, parameters.parameter[i].name, parameters.parameter[i].source);
   close(j, '}');
 }
 
 }  // namespace
 
-void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& source) {
-  const GameAnalysis& a = coach.analysis;
+void WriteJsonReport(FILE* out, const MatchReport& r) {
+  const ReportSource& source = r.source;
   Json j = {out, 0, {true}};
   open(j, nullptr, '{');
   text(j, "report", "Vantorella match report");
@@ -373,29 +369,27 @@ void WriteJsonReport(FILE* out, const CoachInfo& coach, const ReportSource& sour
   byte_or_null(j, "first_malformed_at_byte", damaged && source.malformed > 0 ? source.first_malformed_at : -1);
   count_or_null(j, "stopped_at_cycle", source.stopped_at);
   close(j, '}');
-  side(j, "own_side", coach.my_side);
-  boolean(j, "result_message", a.result_seen);
+  side(j, "own_side", r.game.own_side);
+  boolean(j, "result_message", r.game.result_message);
   open(j, "cycles", '{');
-  integer(j, "first", a.first_time);
-  integer(j, "last", a.last_time);
-  integer(j, "frames", a.frames);
-  integer(j, PlayModeName(PM_Play_On), coach.play_on_count);
+  integer(j, "first", r.game.first);
+  integer(j, "last", r.game.last);
+  integer(j, "frames", r.game.frames);
+  integer(j, PlayModeName(PM_Play_On), r.game.play_on);
   close(j, '}');
-  write_teams(j, coach);
-  text(j, "kicks_from", a.kick_truth ? "log" : "detection");
+  write_teams(j, r);
+  text(j, "kicks_from", r.game.kicks_from_log ? "log" : "detection");
   // Detected kicks that players of both teams could have made.
-  count_or_null(j, "kicks_either", a.kick_truth ? -1 : a.either_kicks);
-  write_detection(j, a);
-  write_shots(j, a);
-  write_players(j, coach);
-  write_regions(j, coach);
-  write_goalkeeper(j, coach);
-  write_play_modes(j, coach);
-  write_events(j, a);
-  write_parameters(j, coach);
-  char message[1000];
-  coach.ComposeCoachMessageComplete(message, sizeof message);
-  text(j, "message_for_players", message);
+  count_or_null(j, "kicks_either", r.game.kicks_from_log ? -1 : r.game.kicks_either);
+  write_detection(j, r.detection);
+  write_shots(j, r.shots);
+  write_players(j, r.players);
+  write_regions(j, r.regions);
+  write_goalkeeper(j, r.goalkeeper);
+  write_play_modes(j, r.modes);
+  write_events(j, r.events);
+  write_parameters(j, r.parameters);
+  text(j, "message_for_players", r.message_for_players);
   close(j, '}');
   fputc('\n', out);
 }

@@ -246,8 +246,7 @@ int ConnectToServerLoop() {
   if (Mem->output_directory_given) {
     if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout)) return ES_Setup;
   } else if (Mem->analysis.frames > 0) {
-    WriteSummary(stdout, *Mem, source);
-    fflush(stdout);
+    WriteGameSummary(*Mem, source, stdout);
   }
   return stopped_by != 0 ? ES_Signal + stopped_by : ES_Ok;
 }

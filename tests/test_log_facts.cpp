@@ -100,8 +100,8 @@ TEST(LogFacts, EachTeamKeepsItsColour) {
     ASSERT_NE(m, nullptr);
     snprintf(m->left_team_name, sizeof m->left_team_name, "%s", c.left);
     snprintf(m->right_team_name, sizeof m->right_team_name, "%s", c.right);
-    EXPECT_EQ(TeamColour(*m, TS_Left), c.left_colour) << c.left << " - " << c.right;
-    EXPECT_EQ(TeamColour(*m, TS_Right), 1 - c.left_colour) << c.left << " - " << c.right;
+    EXPECT_EQ(TeamColourOf(*m, TS_Left), c.left_colour) << c.left << " - " << c.right;
+    EXPECT_EQ(TeamColourOf(*m, TS_Right), 1 - c.left_colour) << c.left << " - " << c.right;
   }
 }
 
@@ -111,12 +111,11 @@ TEST(LogFacts, ATeamThatNeverKickedHasNoPossession) {
   m->analysis.possession[TS_Left] = 80;
   m->analysis.possession[TS_Right] = 20;
   m->analysis.kicks[TS_Left][4] = 3;
-  SideFigures left, right;
-  GetSideFigures(*m, TS_Left, &left);
-  GetSideFigures(*m, TS_Right, &right);
-  EXPECT_EQ(right.possession, 0);
-  EXPECT_EQ(right.possession_share, 0);
-  EXPECT_EQ(left.possession_share, 1);
+  ReportTeam team[2];
+  BuildReportTeams(*m, team);
+  EXPECT_EQ(team[TS_Right].figure[TF_PossessionCycles], 0);
+  EXPECT_EQ(team[TS_Right].figure[TF_PossessionShare], 0);
+  EXPECT_EQ(team[TS_Left].figure[TF_PossessionShare], 1);
 }
 
 // The report of a fixture replayed by the coach program.

@@ -84,7 +84,7 @@ TEST(MatchLog, RealGameOfTodaysServer) {
     EXPECT_NE(std::find(modes_seen.begin(), modes_seen.end(), mode), modes_seen.end()) << mode;
   }
   // The opponents' types that the server gave at the kick-off.
-  for (int n = 2; n <= 11; n++) EXPECT_EQ(1, Mem->their_type_changes[n]) << n;
+  for (int n = 2; n <= 11; n++) EXPECT_EQ(1, Mem->type_word.their_type_changes[n]) << n;
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ TEST(Parse, CardsFromWordsAndSightMarks) {
   Memory* m = BuildMemory();
   ASSERT_NE(m, nullptr);
   Feed(m, "(hear 100 referee yellow_card_l_5)");
-  EXPECT_EQ(m->cards[TS_Left][5], CARD_YELLOW);
+  EXPECT_EQ(m->cards.shown[TS_Left][5], CARD_YELLOW);
   EXPECT_FALSE(m->SentOff(TS_Left, 5));
   Feed(m, "(hear 101 referee yellow_card_l_5)");
   Feed(m, "(hear 101 referee red_card_l_5)");
@@ -404,9 +404,9 @@ TEST(Parse, CardsFromWordsAndSightMarks) {
   Feed(m, "(hear 102 referee red_card_r_12)");  // no such player: nothing
   Feed(m, "(see_global 103 ((p \"A\" 2) 1 2 0 0 0 0 k y) ((p \"B\" 3) 1 2 0 0 0 0 r) "
           "((p \"B\" 4) 1 2 0 0 0 0 45 t))");
-  EXPECT_EQ(m->cards[TS_Left][2], CARD_YELLOW);
+  EXPECT_EQ(m->cards.shown[TS_Left][2], CARD_YELLOW);
   EXPECT_TRUE(m->SentOff(TS_Right, 3));
-  EXPECT_EQ(m->cards[TS_Right][4], 0);
+  EXPECT_EQ(m->cards.shown[TS_Right][4], 0);
 }
 
 TEST(Parse, TrainingAndOnlineCoachAreNotRead) {

@@ -220,13 +220,13 @@ TEST_F(PlayerTypes, OneTiredPlayerIsReplacedByTheNextTypeOfTheRanking) {
   // Until the server confirms, nothing has changed but the wait.
   EXPECT_EQ(3, Mem->subs_left);
   EXPECT_EQ(0.91f, Mem->recovery[7]);
-  EXPECT_EQ(16, Mem->pending_type[7]);
+  EXPECT_EQ(16, Mem->type_word.pending_type[7]);
   Mem->TypeChangeConfirmed(7, 16);
   EXPECT_EQ(2, Mem->subs_left);
   EXPECT_EQ(1.0f, Mem->recovery[7]);
   EXPECT_EQ(Mem->stamina_max, Mem->stamina[7]);
-  EXPECT_EQ(16, Mem->player_type[7]);
-  EXPECT_EQ(-1, Mem->pending_type[7]);
+  EXPECT_EQ(16, Mem->type_word.player_type[7]);
+  EXPECT_EQ(-1, Mem->type_word.pending_type[7]);
 }
 
 TEST_F(PlayerTypes, MostTiredFirstTiesToTheLowerNumberAtMostThreeAndNeverTheGoalkeeper) {

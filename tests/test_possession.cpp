@@ -330,6 +330,38 @@ TEST_F(Possession, ShotAndTheKickOffThatCountsIt) {
   EXPECT_EQ(0, Mem->scored_at_right_goal);
 }
 
+// A shot belongs to the kicker's team: a kick of a right player at the
+// goal at negative x is the right team's shot; the same kick by a left
+// player is the left team's own goal, no shot of the right team. The goal
+// event says which, at the cycle of the server's goal mode.
+TEST_F(Possession, AShotIsTheKickersTeamsAndAKickAtTheOwnGoalAnOwnGoal) {
+  for (TeamSide kicker : {TS_Right, TS_Left}) {
+    SCOPED_TRACE(kicker == TS_Right ? "the right team's shot" : "the left team's own goal");
+    SetUp();
+    const std::vector<Placed> striker = {{kicker, 9, Vector(-39.5f, 2)}, {TS_Left, 1, Vector(-50, 0)}};
+    Sight(PM_Play_On, Vector(-39, 2), Vector(0, 0), striker);
+    Sight(PM_Play_On, Vector(-41.5f, 2), Vector(-2.5f, 0), striker);
+    ASSERT_TRUE(Mem->shot_left_pending);
+    // The referee's word comes while the cycle before the goal's is the newest.
+    Mem->NoteScore(TS_Right, 1);
+    int word_time = time;
+    Sight(PM_Goal_Right, Vector(-53, 2), Vector(0, 0));
+    Mem->Analyze_Cycle();
+    Sight(PM_Kick_Off_Left, Vector(0, 0), Vector(0, 0));
+    const GameAnalysis& a = Mem->analysis;
+    bool own = kicker == TS_Left;
+    EXPECT_EQ(a.team_shots[TS_Right], own ? 0 : 1);
+    EXPECT_EQ(a.team_goals_from_shots[TS_Right], own ? 0 : 1);
+    EXPECT_EQ(a.team_shots[TS_Left], 0);
+    EXPECT_EQ(a.own_goals[TS_Left], own ? 1 : 0);
+    ASSERT_EQ(a.num_events, 1);
+    EXPECT_EQ(a.events[0].kind, own ? ME_OwnGoal : ME_Goal);
+    EXPECT_EQ(a.events[0].side, TS_Right);
+    EXPECT_EQ(a.events[0].time, word_time + 1);
+    EXPECT_EQ(a.shots[0].side, kicker);
+  }
+}
+
 TEST_F(Possession, KickAfterTheShotClearsItAndNothingIsCounted) {
   Sight(PM_Play_On, Vector(-40, 0), Vector(0, 0));
   Sight(PM_Play_On, Vector(-40, 0), Vector(-2, 0));

@@ -143,7 +143,7 @@ TEST(Repeats, CutAnswerRefusesNothing) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("Server "), std::string::npos) << err;
     EXPECT_EQ(Mem->commands.sent.count, 1);
-    EXPECT_FALSE(Mem->notice_due[1]);
+    EXPECT_FALSE(Mem->type_word.notice_due[1]);
     char whole[] = "(ok say)\n";
     EXPECT_EQ(Parse(whole, Mem), ST_Ok);
     EXPECT_EQ(Mem->commands.sent.count, 0);

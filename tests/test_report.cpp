@@ -373,9 +373,11 @@ std::string ReplayFromMemory(const std::string& log, const char* path) {
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
   ReportSource source = {path, "game log"};
-  WriteSummary(out, *Mem, source);
-  WriteJsonReport(out, *Mem, source);
-  WriteHtmlReport(out, *Mem, source);
+  static MatchReport report;
+  BuildMatchReport(*Mem, source, &report);
+  WriteSummary(out, report);
+  WriteJsonReport(out, report);
+  WriteHtmlReport(out, report);
   fclose(out);
   std::string written(text, size);
   free(text);
@@ -395,6 +397,25 @@ TEST(Report, CyclesAtTheEndsOfTheRange) {
   EXPECT_NE(written.find(">2000000000</text>"), std::string::npos) << "a tick of the time line";
 }
 
+// The server names a team that never connected "null": the report shows
+// no team there, as in a game whose side nobody took.
+TEST(Report, ATeamNamedNullIsNoTeam) {
+  Memory* memory = BuildMemory({"-analyze_log", "on"});
+  ASSERT_NE(memory, nullptr);
+  const std::string log =
+      "ULG6\n(team 1 Vantorella null 0 0)\n(playmode 1 kick_off_l)\n(show 1 ((b) 0 0 0 0))\n"
+      "(playmode 2 play_on)\n(show 2 ((b) 1 0 0 0))\n(team 3 Vantorella null 1 0)\n(show 3 ((b) 2 0 0 0))\n"
+      "(msg 3 1 \"(result 202612161550 Vantorella_1-vs-null)\")\n";
+  std::string written = ReplayFromMemory(log, "null.rcg");
+  EXPECT_STREQ(memory->left_team_name, "Vantorella");
+  EXPECT_STREQ(memory->right_team_name, "");
+  EXPECT_TRUE(memory->analysis.result_seen);
+  EXPECT_EQ(written.rfind("Vantorella 1 : 0 right\n", 0), 0u) << written.substr(0, 200);
+  EXPECT_NE(written.find("\"right\":{\"name\":\"\","), std::string::npos);
+  EXPECT_EQ(written.find("null 1"), std::string::npos);
+  EXPECT_EQ(written.find(">null<"), std::string::npos);
+}
+
 // A log whose kick counters jump to the largest int: the totals stop there
 // (the sanitizers' build catches an overflow).
 TEST(Report, KickCountersAtTheLargestInt) {
@@ -403,9 +424,9 @@ TEST(Report, KickCountersAtTheLargestInt) {
   const std::string log = ReadFile(std::string(SOURCE_DIR) + "/tests/fuzz/corpus/fuzz_logfile/kick_counter_at_int_max");
   ASSERT_FALSE(log.empty());
   ReplayFromMemory(log, "counters.rcg");
-  SideFigures f;
-  GetSideFigures(*memory, TS_Left, &f);
-  EXPECT_GE(f.kicks, 0);
+  ReportTeam team[2];
+  BuildReportTeams(*memory, team);
+  EXPECT_GE(team[TS_Left].figure[TF_Kicks], 0);
 }
 
 TEST(Report, TextFromOutsideIsMadeSafe) {

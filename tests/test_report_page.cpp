@@ -327,8 +327,8 @@ TEST(ReportPageBrowser, MadeUpGame) {
   a.events[a.num_events++] = {900, ME_Yellow, TS_Right, 4, 0, 0};
   a.events[a.num_events++] = {1500, ME_Red, TS_Left, 6, 0, 0};
   a.events[a.num_events++] = {3100, ME_Substitution, TS_Right, 7, 2, 5};
-  m->cards[TS_Right][4] = CARD_YELLOW;
-  m->cards[TS_Left][6] = CARD_RED;
+  m->cards.shown[TS_Right][4] = CARD_YELLOW;
+  m->cards.shown[TS_Left][6] = CARD_RED;
   m->their_side = TS_Right;
   m->goalie_known = TRUE;
   m->their_goalie = 1;
@@ -347,7 +347,9 @@ TEST(ReportPageBrowser, MadeUpGame) {
   std::string html = folder + "/made_up.html";
   FILE* out = fopen(html.c_str(), "w");
   ASSERT_NE(out, nullptr);
-  WriteHtmlReport(out, *m, {"logs/<x>&y.rcg", "game log version 6"});
+  static MatchReport report;
+  BuildMatchReport(*m, {"logs/<x>&y.rcg", "game log version 6"}, &report);
+  WriteHtmlReport(out, report);
   ASSERT_EQ(fclose(out), 0);
 
   std::string page = ReadFile(html);

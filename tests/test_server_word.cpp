@@ -84,7 +84,7 @@ TEST_F(ServerWord, AChangeToldTwiceCountsOnceAndIsToldToThePlayerOnce) {
   EXPECT_EQ(std::vector<std::string>{Datagram(kChange7)}, Sent());
   Confirm(7, 16);
   EXPECT_EQ(2, Mem->subs_left);
-  EXPECT_EQ(16, Mem->player_type[7]);
+  EXPECT_EQ(16, Mem->type_word.player_type[7]);
   EXPECT_EQ(1.0f, Mem->recovery[7]);
   Sight(1002);
   EXPECT_EQ(std::vector<std::string>{Datagram("(say (freeform \"(cp 7 16)\"))")}, Sent());
@@ -115,7 +115,7 @@ TEST_F(ServerWord, RefusedSubstitutionsDoNotCountAndAreTriedAgain) {
     EXPECT_EQ(std::vector<std::string>{Datagram(kChange7)}, Sent());
     EXPECT_EQ(std::string("COACH ERROR: ") + c.report + "\n", Receive(c.answer));
     EXPECT_EQ(c.subs_left, Mem->subs_left);
-    EXPECT_EQ(0, Mem->player_type[7] == 16);
+    EXPECT_EQ(0, Mem->type_word.player_type[7] == 16);
     EXPECT_EQ(0.91f, Mem->recovery[7]);
     // Nothing is told of a refused change.
     Receive("(hear 1002 referee free_kick_r)");
@@ -160,12 +160,12 @@ TEST_F(ServerWord, CoachThatJoinsLateTakesTheServersTypes) {
   Types();
   for (int n = 2; n <= 11; n++) Receive("(change_player_type " + std::to_string(n) + " " + std::to_string(n - 1) + ")");
   Receive("(change_player_type 4)");
-  EXPECT_EQ(1, Mem->their_type_changes[4]);
+  EXPECT_EQ(1, Mem->type_word.their_type_changes[4]);
   Mem->recovery[5] = 0.7f;
   for (int time = 60; time < 70; time++) Sight(time);
   EXPECT_TRUE(Sent().empty());
   EXPECT_FALSE(Mem->mode_known);
-  EXPECT_EQ(4, Mem->player_type[5]);
+  EXPECT_EQ(4, Mem->type_word.player_type[5]);
   EXPECT_EQ(3, Mem->subs_left);
 
   Receive("(hear 70 referee goal_kick_r)");
@@ -286,12 +286,12 @@ TEST_F(ServerWord, NumberOfHalvesScalesTheEndOfTheGame) {
 
 TEST_F(ServerWord, PlayerParametersAndNamedTypes) {
   Receive("(player_param (allow_mult_default_type 0)(player_types 18)(pt_max 2)(subs_max 5))");
-  EXPECT_EQ(2, Mem->pt_max);
-  EXPECT_EQ(5, Mem->subs_max);
+  EXPECT_EQ(2, Mem->rules.pt_max);
+  EXPECT_EQ(5, Mem->rules.subs_max);
   EXPECT_EQ(5, Mem->subs_left);
   Receive("(player_param 18 2 1 0 0 0 -0.1 0.1 25 -0.0012 0.0008 -100 -0.1 0.1 1 0 50 -0.004 -0.004)");
-  EXPECT_EQ(1, Mem->pt_max);
-  EXPECT_EQ(2, Mem->subs_max);
+  EXPECT_EQ(1, Mem->rules.pt_max);
+  EXPECT_EQ(2, Mem->rules.subs_max);
   EXPECT_EQ(2, Mem->subs_left);
   // Named types are read by name, whatever their order.
   Receive("(player_type (effort_min 0.5)(id 4)(player_speed_max 1.2)(stamina_inc_max 44)(player_decay 0.3)"
@@ -345,7 +345,7 @@ TEST_F(ServerWord, RefusedNoticeIsSaidAgainUntilTheSaysAreSpent) {
   Receive("(hear 1005 referee goal_kick_r)");
   for (int t = 1005; t < 1030; t++) Sight(t);
   EXPECT_TRUE(Sent().empty());
-  EXPECT_TRUE(Mem->notice_due[7]);
+  EXPECT_TRUE(Mem->type_word.notice_due[7]);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(StaleReports, ReportBelowWhatTheNewPlayerCanHaveReachedIsIgnored) {
     ASSERT_NE(nullptr, BuildMemory({"-team_name", "Vantorella"}));
     Mem->recover_dec = 0.002f;
     Mem->BeginNewCycle(843);
-    Mem->pending_type[7] = 5;
+    Mem->type_word.pending_type[7] = 5;
     Mem->TypeChangeConfirmed(7, 5);
     for (int k = 0; k < c.cycles_after; k++) Mem->BeginNewCycle(843 + k + 1);
     HeardStatus status = {7, 1000.0f, (float)(0.5 + c.level / 22.0), (float)(0.5 + (c.level + 1) / 22.0)};

@@ -31,9 +31,9 @@ protected:
     Mem->types_assigned = TRUE;
     for (int t = 0; t < 2; t++)
       for (int k = 0; k < PLAYER_TYPE_VALUES; k++) Mem->player_types[t][k] = kTypes[t][k];
-    Mem->player_type_count = Mem->num_player_types = 2;
+    Mem->rules.player_type_count = Mem->num_player_types = 2;
     Mem->SetupTypeWatch();
-    ASSERT_TRUE(Mem->type_watch_ready);
+    ASSERT_TRUE(Mem->watch.ready);
     // The own player 2 is known to have type 1.
     Mem->NoteType(TS_Left, 2, 1);
   }
@@ -64,9 +64,9 @@ const std::vector<std::string> kNone;
 
 TEST_F(TypeWatch, OpponentsClaimIsSaidOnceAtTheNextStoppage) {
   for (int t = 100; t <= 103; t++) EXPECT_EQ(Sight(t, PM_Play_On), kNone) << "cycle " << t;
-  EXPECT_EQ(Mem->type_watch.Claim(TS_Right, 5), 1);
-  EXPECT_EQ(Mem->type_watch.ClaimCycle(TS_Right, 5), 101);
-  EXPECT_EQ(Mem->type_watch.Claim(TS_Left, 2), 1);
+  EXPECT_EQ(Mem->watch.inference.Claim(TS_Right, 5), 1);
+  EXPECT_EQ(Mem->watch.inference.ClaimCycle(TS_Right, 5), 101);
+  EXPECT_EQ(Mem->watch.inference.Claim(TS_Left, 2), 1);
   EXPECT_EQ(Mem->analysis.type_claims_checked[TS_Left], 1);
   EXPECT_EQ(Mem->analysis.type_claims_wrong[TS_Left], 0);
   EXPECT_EQ(Mem->analysis.type_claims_checked[TS_Right], 0);
@@ -82,7 +82,7 @@ TEST_F(TypeWatch, OpponentsClaimIsSaidOnceAtTheNextStoppage) {
   // nothing is said.
   Mem->SayRefused("(say (freeform \"(ot 5 1)\"))", "illegal_command_form");
   Mem->OpponentTypeChanged(5);
-  EXPECT_EQ(Mem->type_watch.Claim(TS_Right, 5), -1);
+  EXPECT_EQ(Mem->watch.inference.Claim(TS_Right, 5), -1);
   EXPECT_EQ(Sight(107, PM_Kick_In_Left), kNone);
 }
 
@@ -95,7 +95,7 @@ TEST_F(TypeWatch, ClaimsAreCheckedAgainstTheKnownTypes) {
     SetUp();
     Mem->NoteType(TS_Left, 2, known);
     for (int t = 100; t <= 103; t++) Sight(t, PM_Play_On);
-    ASSERT_EQ(Mem->type_watch.Claim(TS_Left, 2), 1);
+    ASSERT_EQ(Mem->watch.inference.Claim(TS_Left, 2), 1);
     EXPECT_EQ(Mem->analysis.type_claims[TS_Left], 1);
     EXPECT_EQ(Mem->analysis.type_claims_checked[TS_Left], 1);
     EXPECT_EQ(Mem->analysis.type_claims_wrong[TS_Left], known == 1 ? 0 : 1);
@@ -110,7 +110,7 @@ TEST_F(TypeWatch, WithoutHalvesTheDefaultTypeIsShared) {
     SCOPED_TRACE(halves);
     close_connection(&sock);
     SetUp();
-    Mem->nr_normal_halfs = halves;
+    Mem->rules.nr_normal_halfs = halves;
     Mem->SetupTypeWatch();
     for (int t = 100; t <= 103; t++) {
       Mem->play_mode = PM_Play_On;
@@ -124,8 +124,8 @@ TEST_F(TypeWatch, WithoutHalvesTheDefaultTypeIsShared) {
       Mem->SetplaySightHandler();
       testing::internal::GetCapturedStderr();
     }
-    ASSERT_EQ(Mem->type_watch.Claim(TS_Right, 5), 0);
-    EXPECT_EQ(Mem->type_watch.Possible(TS_Right, 6), halves == 0 ? 3u : 2u);
+    ASSERT_EQ(Mem->watch.inference.Claim(TS_Right, 5), 0);
+    EXPECT_EQ(Mem->watch.inference.Possible(TS_Right, 6), halves == 0 ? 3u : 2u);
   }
 }
 
@@ -146,8 +146,8 @@ TEST_F(TypeWatch, StandingStillClaimsNothing) {
     Mem->SetplaySightHandler();
     testing::internal::GetCapturedStderr();
   }
-  EXPECT_EQ(Mem->type_watch.Claim(TS_Right, 5), -1);
-  EXPECT_EQ(Mem->type_watch.Possible(TS_Right, 5), 3u);
+  EXPECT_EQ(Mem->watch.inference.Claim(TS_Right, 5), -1);
+  EXPECT_EQ(Mem->watch.inference.Possible(TS_Right, 5), 3u);
 }
 
 // A sight's marks after a player's numbers: a kick tried (k), a tackle
@@ -157,15 +157,15 @@ TEST_F(TypeWatch, SightMarksOfKicksAndTackles) {
                  "((p \"B\" 6) 5 6 0 0 0 0))";
   Mem->BeginNewCycle(5);
   Parse_Sight(first, Mem);
-  EXPECT_EQ(Mem->sight_marks[TS_Left][3], TI_KICK);
-  EXPECT_EQ(Mem->sight_marks[TS_Right][4], TI_TACKLE);
-  EXPECT_EQ(Mem->sight_marks[TS_Right][6], 0);
-  EXPECT_EQ(Mem->cards[TS_Right][4], CARD_YELLOW);
+  EXPECT_EQ(Mem->watch.sight_marks[TS_Left][3], TI_KICK);
+  EXPECT_EQ(Mem->watch.sight_marks[TS_Right][4], TI_TACKLE);
+  EXPECT_EQ(Mem->watch.sight_marks[TS_Right][6], 0);
+  EXPECT_EQ(Mem->cards.shown[TS_Right][4], CARD_YELLOW);
   char second[] = " ((b) 0 0 0 0) ((p \"A\" 3) 1 2 0 0 10 0))";
   Mem->BeginNewCycle(6);
   Parse_Sight(second, Mem);
-  EXPECT_EQ(Mem->sight_marks[TS_Left][3], 0);
-  EXPECT_EQ(Mem->sight_marks[TS_Right][4], 0);
+  EXPECT_EQ(Mem->watch.sight_marks[TS_Left][3], 0);
+  EXPECT_EQ(Mem->watch.sight_marks[TS_Right][4], 0);
 }
 
 }  // namespace

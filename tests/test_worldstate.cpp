@@ -38,7 +38,7 @@ protected:
 
   std::string Encode(size_t outsize = 200) {
     char out[200];
-    EncodeWorldState(*Mem, Mem->my_side, Mem->cards, out, outsize);
+    EncodeWorldState(*Mem, Mem->my_side, Mem->cards.shown, out, outsize);
     return out;
   }
 };
@@ -112,7 +112,7 @@ TEST_F(WorldState, PayloadIsCutAtAGroupBoundary) {
 
 TEST_F(WorldState, ZeroSizedBufferIsLeftAlone) {
   char out[4] = "abc";
-  EncodeWorldState(*Mem, Mem->my_side, Mem->cards, out, 0);
+  EncodeWorldState(*Mem, Mem->my_side, Mem->cards.shown, out, 0);
   EXPECT_STREQ("abc", out);
 }
 

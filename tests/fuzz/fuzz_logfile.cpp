@@ -19,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadLogRecords(&in, format, ReplaySink(memory));
     static FILE* sink = fopen("/dev/null", "w");
     ReportSource source = {"fuzz.rcg", "game log"};
-    WriteSummary(sink, *memory, source);
-    WriteJsonReport(sink, *memory, source);
-    WriteHtmlReport(sink, *memory, source);
+    static MatchReport report;
+    BuildMatchReport(*memory, source, &report);
+    WriteSummary(sink, report);
+    WriteJsonReport(sink, report);
+    WriteHtmlReport(sink, report);
   }
   CloseLogInput(&in);
 
