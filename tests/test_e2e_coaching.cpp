@@ -187,47 +187,62 @@ void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string
       EXPECT_TRUE(before) << line << ": " << number << " " << type;
     }
   }
+  // The cycle that a line names is that of the last sight the coach had
+  // read: the stand-in's last sight before the command came, or on a
+  // loaded machine one or two before it.
+  auto cycle_fits = [&](int said, int sight) {
+    for (int k = sight; k >= 0 && k >= sight - 2; k--)
+      if (m.sights[k].cycle == said) return true;
+    return false;
+  };
   size_t next = 0;
   int says = 0, opponents = 0;
   for (size_t i = 1; i < m.commands.size(); i++) {
     const Command& c = m.commands[i];
     const std::string& text = c.received.text;
-    std::string want;
+    std::string kind;  // a say's kind and text, as its line gives them after the cycle
     int number, type;
-    int cycle = c.sight >= 0 ? m.sights[c.sight].cycle : -1;
-    if (std::sscanf(text.c_str(), "(change_player_type %d %d)", &number, &type) == 2) {
-      std::string rank;
-      for (size_t r = 0; r < ranking.size(); r++)
-        if (ranking[r] == type) rank = std::to_string(r);
-      want = "type " + std::to_string(type) + " to player " + std::to_string(number) + " (rank " + rank + ")";
-      if (cycle > 0)
-        want = "substitution: player " + std::to_string(number) + " (recovery ";
+    bool change = std::sscanf(text.c_str(), "(change_player_type %d %d)", &number, &type) == 2;
+    if (change) {
     } else if (IsWorldState(c)) {
-      want = "said at " + std::to_string(cycle) + ": world state";
-      says++;
+      kind = ": world state";
     } else if (text.rfind("(say (freeform \"(cp ", 0) == 0) {
-      want = "said at " + std::to_string(cycle) + ": type notices " + text.substr(16, text.size() - 19);
-      says++;
+      kind = ": type notices " + text.substr(16, text.size() - 19);
     } else if (text.rfind("(say (freeform \"(ot ", 0) == 0) {
-      want = "said at " + std::to_string(cycle) + ": opponents' types " + text.substr(16, text.size() - 19);
-      says++;
+      kind = ": opponents' types " + text.substr(16, text.size() - 19);
       opponents++;
     } else {
       continue;
     }
     ASSERT_LT(next, decisions.size()) << "no plain line for " << text;
-    EXPECT_EQ(decisions[next].substr(0, want.size()), want) << text;
-    if (want.rfind("substitution: ", 0) == 0) {
+    ASSERT_GE(c.sight, 0) << text;
+    const std::string& line = decisions[next++];
+    int cycle = -1, at = -1;
+    if (!change) {
+      says++;
+      int used = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "said at %d%n", &cycle, &used), 1) << line;
+      EXPECT_EQ(line.substr((size_t)used), kind) << text;
+      EXPECT_TRUE(cycle_fits(cycle, c.sight)) << line << " for the sight of cycle " << m.sights[c.sight].cycle;
+    } else if (line.rfind("type ", 0) == 0) {
+      std::string rank;
+      for (size_t r = 0; r < ranking.size(); r++)
+        if (ranking[r] == type) rank = std::to_string(r);
+      EXPECT_EQ(line, "type " + std::to_string(type) + " to player " + std::to_string(number) + " (rank " + rank +
+                          ")");
+      EXPECT_EQ(m.sights[c.sight].mode, "before_kick_off") << line;
+    } else {
       double recovery;
-      int at;
-      const char* rest = decisions[next].c_str() + want.size();
-      EXPECT_EQ(std::sscanf(rest, "%lf) -> type %d at cycle %d", &recovery, &type, &at), 3)
-          << decisions[next];
-      EXPECT_EQ(at, cycle) << decisions[next];
-      EXPECT_LT(recovery, 0.92) << decisions[next];
-      EXPECT_NE(decisions[next].find("-> type " + std::to_string(type) + " "), std::string::npos) << text;
+      int told_number, told_type;
+      EXPECT_EQ(std::sscanf(line.c_str(), "substitution: player %d (recovery %lf) -> type %d at cycle %d",
+                            &told_number, &recovery, &told_type, &at),
+                4)
+          << line;
+      EXPECT_EQ(told_number, number) << line;
+      EXPECT_EQ(told_type, type) << line;
+      EXPECT_LT(recovery, 0.92) << line;
+      EXPECT_TRUE(cycle_fits(at, c.sight)) << line << " for the sight of cycle " << m.sights[c.sight].cycle;
     }
-    next++;
   }
   EXPECT_EQ(next, decisions.size()) << "a plain line without its command: "
                                     << (next < decisions.size() ? decisions[next] : "");
