@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "parse/parse.h"
+#include "session/Memory.h"
 #include "session/netif.h"
 #include "session/session.h"
 
@@ -76,5 +78,55 @@ void BM_RealMatchThroughDatagramStep(benchmark::State& state) {
   state.counters["sight_p99_us"] = Percentile(sight_ns, 0.99) / 1000;
 }
 BENCHMARK(BM_RealMatchThroughDatagramStep)->Unit(benchmark::kMillisecond);
+
+// The same game, each sight's two halves timed apart: reading its text
+// into the world (Parse) and the coach's per-sight step
+// (CoachInfo::SetplaySightHandler, with the commands it sends). The other
+// messages go through the datagram step as above.
+void BM_RealMatchSightHandler(benchmark::State& state) {
+  const std::vector<std::string>& messages = Messages();
+  if (messages.empty()) {
+    state.SkipWithError("tests/fixtures/match.log missing");
+    return;
+  }
+  static char buffer[RECV_BUFSIZE];
+  std::vector<double> parse_ns, handler_ns;
+  parse_ns.reserve(messages.size() * 64);
+  handler_ns.reserve(messages.size() * 64);
+  long long sights = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuietCoach();
+    if (sock.socket_fd >= 0) close_connection(&sock);
+    sock = init_connection("127.0.0.1", ServerPort());
+    state.ResumeTiming();
+    for (const std::string& message : messages) {
+      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+      memcpy(buffer, message.data(), length);
+      buffer[length] = '\0';
+      if (strncmp(buffer, "(see_global ", 12) != 0) {
+        handle_datagram(buffer);
+        continue;
+      }
+      // What handle_datagram does with a sight, in its two halves.
+      buffer[length] = '\n';
+      buffer[length + 1] = '\0';
+      auto start = std::chrono::steady_clock::now();
+      SenseType kind = Parse(buffer, Mem);
+      auto parsed = std::chrono::steady_clock::now();
+      if (kind != ST_Sight) continue;
+      Mem->SetplaySightHandler();
+      auto end = std::chrono::steady_clock::now();
+      sights++;
+      parse_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(parsed - start).count());
+      handler_ns.push_back((double)std::chrono::duration_cast<std::chrono::nanoseconds>(end - parsed).count());
+    }
+  }
+  state.SetItemsProcessed(sights);
+  state.counters["parse_median_us"] = Percentile(parse_ns, 0.5) / 1000;
+  state.counters["handler_median_us"] = Percentile(handler_ns, 0.5) / 1000;
+  state.counters["handler_p99_us"] = Percentile(handler_ns, 0.99) / 1000;
+}
+BENCHMARK(BM_RealMatchSightHandler)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -266,6 +266,9 @@ public:
   // The side of the player nearest to the ball among those who kicked in
   // this cycle by the log, and his number; FALSE when nobody did.
   bool LogKicker(TeamSide* side, int* number);
+  // Live sights of protocol 13 and later: the kicks their "k" marks tell,
+  // into the analysis' frame_kicks as a log's counters give them.
+  void NoteMarkedKicks();
 };
 
 #endif

@@ -68,6 +68,9 @@ struct GameAnalysis {
   // The log says who kicked (the server's kick counters): kicks and
   // possession come from it, and the detection is scored against it.
   char kick_truth;
+  // Live, the sights say who kicked (their "k" marks, protocol 13 and
+  // later): frame_kicks come from them, and kick_truth is set.
+  char kick_marks;
   // The players' states in the log mark their kicks (versions 1 and 2 of
   // today's server), found in a pass before the replay.
   char kicks_in_state;

@@ -27,4 +27,10 @@ bool BallTravelChanged(const BallTrack& track, const BallModel& model);
 // positions into account.
 float KickReach(float kickable_area, float step);
 
+// Whether the server counts a kick made while mode is in force: in the
+// stoppages it lists (before the kick-off, after a goal, an offside, a
+// foul, a back pass, a free-kick or catch fault, illegal defence, time
+// over) it takes the kick for a fault.
+bool KickCountsIn(int mode);
+
 #endif

@@ -1,6 +1,8 @@
 // Ball possession, kicks, shots, and the opponents' goalkeeper's kicks.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "coach/MemCoach.h"
 #include "coach/kickdetect.h"
@@ -234,6 +236,27 @@ static float kickable_area(const CoachInfo* coach, TeamSide side, int number) {
   // The type's numbers in their positional order: player_size, then kickable_margin.
   float size = coach->player_types[type][PTV_PlayerSize], margin = coach->player_types[type][PTV_KickableMargin];
   return size > 0 && margin > 0 ? size + margin + coach->ball_size : 0;
+}
+
+// A "k" marks a player who kicked in the step before the sight, the kick
+// that took the ball or one that failed. The server takes a kick for a
+// fault in the stoppages it lists (KickCountsIn, by the mode of the cycle
+// before), and stops the clock in each of them: the coach keeps play_on
+// through a free-kick fault, so a step after a sight at a standing clock
+// is taken for one of them too. (Measured on every real log: each kick
+// the counters count, and no other.)
+void CoachInfo::NoteMarkedKicks() {
+  GameAnalysis& a = analysis;
+  a.kick_truth = a.kick_marks = TRUE;
+  memset(a.frame_kicks, 0, sizeof a.frame_kicks);
+  CycleInfo* before = GetBackInfo(1);
+  if (before == nullptr || !KickCountsIn(before->play_mode)) return;
+  CycleInfo* earlier = GetBackInfo(2);
+  if (earlier != nullptr && earlier->time == before->time) return;
+  int last = std::min({team_size, CycleInfo::players_per_side, ANALYSIS_PLAYERS - 1, PLAYER_ARRAY - 1});
+  for (int s = 0; s < 2; s++)
+    for (int n = 1; n <= last; n++)
+      if (watch.sight_marks[s][n] & TI_KICK) a.frame_kicks[s][n] = 1;
 }
 
 // The players who could have kicked the ball the cycle before: within

@@ -53,6 +53,7 @@ void CoachInfo::ThinkHandler() {
 
 void CoachInfo::ObserveSight() {
   if (my_side == TS_None) detect_side(this);
+  if (!analyze_log && version >= 13) NoteMarkedKicks();
   ReviseTeamWithBall();
   World_State_Update();
   ObserveTypes();

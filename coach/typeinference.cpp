@@ -285,6 +285,26 @@ uint32_t TypeInference::MotionFit(int side, const TiPlayer& a, const TiPlayer& b
   return fit;
 }
 
+// Whether the step from a to b fits type t: MotionFit for the one type,
+// with its slow-step shortcut on t's own bounds (each at least the least
+// of all types), which clears nearly every step of a claimed player.
+bool TypeInference::StepFits(int side, const TiPlayer& a, const TiPlayer& b, int t) const {
+  double dx = (double)b.pos.x - a.pos.x, dy = (double)b.pos.y - a.pos.y;
+  double edx = PosErr(a.pos.x) + PosErr(b.pos.x), edy = PosErr(a.pos.y) + PosErr(b.pos.y);
+  double vx = b.vel.x, vy = b.vel.y;
+  if (DecayMisfit(t, vx, vy, dx, dy, VelErr(vx), VelErr(vy), edx, edy)) return false;
+  if (server_.wind_force != 0 || server_.wind_rand != 0) return true;
+  double r = rand_[side];
+  if (r >= 0.9) return true;
+  double inv_q = inv_q_[side], inv_1r = inv_1r_[side];
+  double cx = dx * inv_q - a.vel.x, cy = dy * inv_q - a.vel.y;
+  if (r >= 0 && (std::fabs(cx) + std::fabs(cy)) * (1 + 1e-9) <= accel_max_[t] &&
+      (std::fabs(dx) + std::fabs(dy)) * inv_1r * (1 + 1e-9) <= speed_cap_[t])
+    return true;
+  int kinds;
+  return (MotionFit(side, a, b, 1u << t, nullptr, &kinds) >> t) & 1u;
+}
+
 // Narrows a player's types to fit; a step that fits none of them is taken
 // for an event unseen (a collision, a move) and proves nothing; a claimed
 // player who keeps contradicting his claim is re-opened (a change missed).
@@ -441,37 +461,92 @@ bool TypeInference::Unique(int side, int cycle) {
   return changed;
 }
 
+// Whether a collision in the step may have moved player i of side: what
+// MarkPossibleCollisions marks for him, found for him alone.
+bool TypeInference::MayHaveCollided(const TiFrame& f, int side, int i) const {
+  const TiPlayer& p = f.player[side][i];
+  if (f.collisions_known) return (p.flags & TI_COLLIDED) != 0;
+  float x = p.pos.x, y = p.pos.y;
+  if (f.ball_known) {
+    float dx = x - f.ball_pos.x, dy = y - f.ball_pos.y;
+    if (dx * dx + dy * dy < near_ball_) return true;
+  }
+  for (int s = 0; s < 2; s++)
+    for (int k = 0; k < TI_TEAM; k++) {
+      const TiPlayer& o = f.player[s][k];
+      if (!o.present || (s == side && k == i)) continue;
+      float dx = x - o.pos.x, dy = y - o.pos.y;
+      if (dx * dx + dy * dy < near_player_) return true;
+    }
+  return false;
+}
+
+// Whether a kick or a tackle is marked in the frame: KickEvidence finds
+// nothing in a frame without one.
+static bool KickMarked(const TiFrame& f) {
+  unsigned marks = f.collisions_known ? TI_KICK_OK : TI_KICK | TI_TACKLE;
+  for (int s = 0; s < 2; s++)
+    for (int i = 0; i < TI_TEAM; i++)
+      if (f.player[s][i].present && (f.player[s][i].flags & marks)) return true;
+  return false;
+}
+
 void TypeInference::Observe(const TiFrame& cur) {
   // In 64 bits: a sight may say any cycle up to the largest int.
   bool pair = have_prev_ && prev_.in_play && cur.in_play && (long long)cur.cycle == (long long)prev_.cycle + 1;
   if (pair) {
-    bool near[2][TI_TEAM];
-    MarkPossibleCollisions(cur, near);
+    // A claimed player whose steps have all fitted his claim since it was
+    // made is changed only by a step that contradicts it: his step is
+    // checked against his one type first, and whether it was near a
+    // collision or an edge is asked only then. Once every player is
+    // claimed, that is all the watch does.
+    uint32_t checked[2] = {0, 0};
+    int open = 0;
     for (int s = 0; s < 2; s++)
       for (int i = 0; i < TI_TEAM; i++) {
+        const Slot& sl = slot_[s][i];
+        if (!prev_.player[s][i].present || !cur.player[s][i].present || sl.fresh) continue;
+        checked[s] |= 1u << i;
+        open += sl.claim < 0 || sl.contradictions > 0;
+      }
+    // With many players to check, the pairs are measured once each.
+    bool near[2][TI_TEAM];
+    bool marked = open > 4;
+    if (marked) MarkPossibleCollisions(cur, near);
+    for (int s = 0; s < 2; s++)
+      for (uint32_t m = checked[s]; m; m &= m - 1) {
+        int i = __builtin_ctz(m);
         const TiPlayer& a = prev_.player[s][i];
         const TiPlayer& b = cur.player[s][i];
-        if (!a.present || !b.present || slot_[s][i].fresh) continue;
-        if (near[s][i] || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
+        Slot& sl = slot_[s][i];
+        if (sl.claim >= 0 && sl.contradictions == 0) {
+          if (StepFits(s, a, b, sl.claim)) continue;
+          bool skip = marked ? near[s][i] : MayHaveCollided(cur, s, i);
+          if (skip || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
+          // The kinds of evidence count only types excluded, and none is.
+          Exclude(s, i, 0, 0, false, cur.cycle);
+          continue;
+        }
+        int kinds;
+        bool skip = marked ? near[s][i] : MayHaveCollided(cur, s, i);
+        if (skip || NearPostOrEdge(a.pos) || NearPostOrEdge(b.pos)) continue;
         // Whether the step tells something matters only to a player whose
         // steps contradicted him lately.
         bool informative = false;
-        int kinds;
-        uint32_t fit =
-            MotionFit(s, a, b, slot_[s][i].mask, slot_[s][i].contradictions > 0 ? &informative : nullptr, &kinds);
+        uint32_t fit = MotionFit(s, a, b, sl.mask, sl.contradictions > 0 ? &informative : nullptr, &kinds);
         Exclude(s, i, fit, kinds, informative, cur.cycle);
       }
-    KickEvidence(prev_, cur);
+    if (KickMarked(cur)) KickEvidence(prev_, cur);
   }
   prev_ = cur;
   have_prev_ = true;
-  for (int s = 0; s < 2; s++)
-    for (int i = 0; i < TI_TEAM; i++)
-      if (cur.player[s][i].present) slot_[s][i].fresh = false;
   for (int s = 0; s < 2; s++) {
     uint32_t on = 0;
     for (int i = 0; i < TI_TEAM; i++)
-      if (cur.player[s][i].present) on |= 1u << i;
+      if (cur.player[s][i].present) {
+        slot_[s][i].fresh = false;
+        on |= 1u << i;
+      }
     if (on != present_[s]) dirty_[s] = true;
     present_[s] = on;
     if (cur.in_play && dirty_[s])

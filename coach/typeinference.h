@@ -12,6 +12,7 @@
 #ifndef COACH_TYPEINFERENCE_H
 #define COACH_TYPEINFERENCE_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/params.h"
@@ -152,16 +153,19 @@ private:
   void OpenSlot(Slot* s);
   uint32_t MotionFit(int side, const TiPlayer& a, const TiPlayer& b, uint32_t mask, bool* informative,
                      int* kinds) const;
+  bool StepFits(int side, const TiPlayer& a, const TiPlayer& b, int t) const;
   bool DecayMisfit(int t, double vx, double vy, double dx, double dy, double evx, double evy, double edx,
                    double edy) const;
   void MarkPossibleCollisions(const TiFrame& f, bool near[2][TI_TEAM]) const;
+  bool MayHaveCollided(const TiFrame& f, int side, int i) const;
   bool NearPostOrEdge(const Vector& p) const;
   void KickEvidence(const TiFrame& prev, const TiFrame& cur);
   void Exclude(int side, int i, uint32_t fit, int kinds, bool strong, int cycle);
   bool Unique(int side, int cycle);
   void Settle(int side, int i, int cycle);
-  double PosErr(double v) const { return prec_.pos_abs + prec_.pos_rel * (v < 0 ? -v : v); }
-  double VelErr(double v) const { return prec_.vel_abs + prec_.vel_rel * (v < 0 ? -v : v); }
+  // fabs, not a comparison: a branch on the sign would be mispredicted.
+  double PosErr(double v) const { return prec_.pos_abs + prec_.pos_rel * std::fabs(v); }
+  double VelErr(double v) const { return prec_.vel_abs + prec_.vel_rel * std::fabs(v); }
 
   TiServer server_;
   TiType types_[TI_MAX_TYPES];

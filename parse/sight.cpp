@@ -57,10 +57,17 @@ static int CardMark(const char* p, unsigned* flags) {
   return card;
 }
 
+// The side of the team name of the player before in the sight: a sight
+// names one team eleven times, and the name's side stays what it was.
+struct LastTeam {
+  char name[TEAM_NAME_MAX + 1] = "";
+  TeamSide side = TS_None;
+};
+
 // Reads the numbers of a player object and stores it. The quoted form
 // carries x, y, vx, vy, body, neck; the bare form x, y, body, neck, vx, vy.
 // FALSE when the text ended before the object did.
-static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach) {
+static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach, LastTeam* last) {
   char team[TEAM_NAME_MAX + 1];
   if (!ReadPlayerName(cursor, bare, team)) return false;
   int number = get_int(cursor);
@@ -69,8 +76,18 @@ static bool ReadPlayer(char** cursor, bool bare, CoachInfo* coach) {
   // The scanners stop on the terminating zero; a complete object still has
   // its closing parenthesis after the last number.
   if (**cursor == '\0') return false;
-  TeamSide side = bare ? coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[4], v[5]), v[2], v[3])
-                       : coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), Vector(v[2], v[3]), v[4], v[5]);
+  Vector vel = bare ? Vector(v[4], v[5]) : Vector(v[2], v[3]);
+  float body = bare ? v[2] : v[4], neck = bare ? v[3] : v[5];
+  TeamSide side;
+  if (last->side != TS_None && strcmp(team, last->name) == 0) {
+    side = last->side;
+    coach->SetPlayerInfo(side, number, Vector(v[0], v[1]), vel, body, neck);
+  } else {
+    side = coach->SetPlayerInfo(team, number, Vector(v[0], v[1]), vel, body, neck);
+    // A name of no side is looked up again each time: each tells its error.
+    memcpy(last->name, team, sizeof team);
+    last->side = side;
+  }
   unsigned flags;
   int card = CardMark(*cursor, &flags);
   if (card != 0) coach->RecordCard(side, number, card == CARD_RED);
@@ -93,6 +110,7 @@ static bool ReadBall(char** cursor, CoachInfo* coach) {
 // sight's closing parenthesis or at the end of the text.
 static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
   char* cursor = text;
+  LastTeam last;
   memset(coach->watch.sight_marks, 0, sizeof coach->watch.sight_marks);
   coach->watch.sight_collisions_known = FALSE;
   coach->watch.velocities_derived = FALSE;
@@ -105,7 +123,7 @@ static void ReadSight(char* text, CoachInfo* coach, bool bare_names) {
       if (!ReadBall(&cursor, coach)) return;
     } else if (kind == 'p') {
       bool bare = bare_names || (cursor[1] == 'l' && strncmp(cursor, "player", 6) == 0);
-      if (!ReadPlayer(&cursor, bare, coach)) return;
+      if (!ReadPlayer(&cursor, bare, coach, &last)) return;
     } else {
       // Past the end of the object's name.
       if (!advance_to(')', &cursor)) return;

@@ -75,6 +75,7 @@ void BuildReportGame(const CoachInfo& coach, ReportGame* g) {
   CopyText(g->result_text, sizeof g->result_text, a.result_seen ? a.result_text : "");
   g->kicks_from_log = a.kick_truth;
   g->kicks_from_bits = a.kick_truth && a.kicks_in_state;
+  g->kicks_from_marks = a.kick_marks;
   g->kicks_either = a.either_kicks;
 }
 
@@ -260,4 +261,9 @@ void BuildMatchReport(const CoachInfo& coach, const ReportSource& source, MatchR
   report->goal_width = coach.goal_width;
   report->ball_decay = coach.ball_decay;
   coach.ComposeCoachMessageComplete(report->message_for_players, sizeof report->message_for_players);
+}
+
+const char* KickSourceNote(const ReportGame& game) {
+  if (game.kicks_from_marks) return " (the sights' marks)";
+  return game.kicks_from_log ? " (the log's count)" : " (detected)";
 }

@@ -66,6 +66,9 @@ struct ReportGame {
   // else the coach's detection did.
   bool kicks_from_log;
   bool kicks_from_bits;  // the log told them by the players' kick bits (versions 1 and 2)
+  // Live, the sights' "k" marks told them (protocol 13 and later); so
+  // kicks_from_log is set too: they stand in for the log's counters.
+  bool kicks_from_marks;
   // Of the detected kicks, those that players of both teams could have
   // made (each team is given one).
   int kicks_either;
@@ -225,5 +228,8 @@ void ParameterSourcesLine(const ReportParameters& parameters, char* line, size_t
 const ReportTeam* TeamOnSide(const MatchReport& report, TeamSide side);
 // The word of a side: "left", "right", or "none".
 const char* SideWord(TeamSide side);
+// What a kicks' row adds to its label: " (the log's count)", " (the
+// sights' marks)" or " (detected)".
+const char* KickSourceNote(const ReportGame& game);
 
 #endif

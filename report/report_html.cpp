@@ -490,7 +490,7 @@ void write_teams(const Page& page) {
   for (int k = 0; k < TF_COUNT; k++) {
     const TeamFigureDef& def = TeamFigureOf(k);
     fprintf(out, "<tr><td class=\"t\">%s%s</td>", def.def.label,
-            !def.kick_source ? "" : r.game.kicks_from_log ? " (the log's count)" : " (detected)");
+            !def.kick_source ? "" : KickSourceNote(r.game));
     for (int s = 0; s < 2; s++) {
       if (def.format == FF_Share) {
         share_cell(out, t[s].figure[k]);
@@ -800,7 +800,8 @@ void write_source(FILE* out, const MatchReport& r) {
   }
   fputs("</td></tr>\n", out);
   fprintf(out, "<tr><td class=\"t\">kicks from</td><td class=\"t\">%s</td></tr>\n",
-          r.game.kicks_from_bits  ? "the players' kick bits in the log"
+          r.game.kicks_from_marks ? "the sights' kick marks"
+          : r.game.kicks_from_bits  ? "the players' kick bits in the log"
           : r.game.kicks_from_log ? "the log's counters"
                                   : "the coach's detection");
   fputs("<tr><td class=\"t\">message for the players</td><td class=\"t\"><code>", out);

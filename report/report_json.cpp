@@ -378,7 +378,7 @@ void WriteJsonReport(FILE* out, const MatchReport& r) {
   integer(j, PlayModeName(PM_Play_On), r.game.play_on);
   close(j, '}');
   write_teams(j, r);
-  text(j, "kicks_from", r.game.kicks_from_log ? "log" : "detection");
+  text(j, "kicks_from", r.game.kicks_from_marks ? "marks" : r.game.kicks_from_log ? "log" : "detection");
   // Detected kicks that players of both teams could have made.
   count_or_null(j, "kicks_either", r.game.kicks_from_log ? -1 : r.game.kicks_either);
   write_detection(j, r.detection);

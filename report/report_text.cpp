@@ -64,7 +64,7 @@ void write_team_figures(FILE* out, const MatchReport& r) {
     if (join == nullptr) flush();
     char words[96];
     snprintf(words, sizeof words, "%s%s", def.def.label,
-             !def.kick_source ? "" : r.game.kicks_from_log ? " (the log's count)" : " (detected)");
+             !def.kick_source ? "" : KickSourceNote(r.game));
     kick_source = kick_source || def.kick_source;
     for (int s = 0; s < 2; s++) {
       char value[32];
@@ -166,6 +166,7 @@ void WriteSummary(FILE* out, const MatchReport& r) {
   if (r.detection.scored) {
     char text[3][64];
     for (int s = 0; s < 3; s++) share_text(r.detection.score[s], text[s], sizeof text[s]);
-    fprintf(out, "  kick detection against the log: %s; left %s; right %s\n", text[2], text[0], text[1]);
+    fprintf(out, "  kick detection against the %s: %s; left %s; right %s\n", r.game.kicks_from_marks ? "marks" : "log",
+            text[2], text[0], text[1]);
   }
 }

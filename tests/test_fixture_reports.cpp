@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "helpers/memory_fixture.h"
 #include "helpers/process.h"
+#include "helpers/udp_peer.h"
+#include "report/model.h"
+#include "report/report.h"
+#include "session/netif.h"
+#include "session/session.h"
 
 namespace {
 
@@ -56,8 +65,27 @@ std::string Difference(simdjson::dom::element want, simdjson::dom::element got, 
   }
 }
 
+// Compares the report now with the kept one of that name, or writes the
+// kept one again when asked to.
+void ExpectKeptReport(const std::string& kept_name, const std::string& now) {
+  std::string kept_path = std::string(FIXTURES_DIR) + "/reports/" + kept_name + ".json";
+  if (getenv("UPDATE_FIXTURE_REPORTS") != nullptr) {
+    FILE* f = fopen(kept_path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << kept_path;
+    fwrite(now.data(), 1, now.size(), f);
+    fclose(f);
+    return;
+  }
+  std::string kept = ReadFile(kept_path);
+  ASSERT_FALSE(kept.empty()) << "no kept report " << kept_path;
+  simdjson::dom::parser kept_parser, now_parser;
+  simdjson::dom::element want, got;
+  ASSERT_EQ(kept_parser.parse(kept).get(want), simdjson::SUCCESS);
+  ASSERT_EQ(now_parser.parse(now).get(got), simdjson::SUCCESS);
+  EXPECT_EQ(Difference(want, got, ""), "");
+}
+
 TEST(FixtureReports, EveryFixtureGivesTheKeptReport) {
-  bool update = getenv("UPDATE_FIXTURE_REPORTS") != nullptr;
   for (const char* file : kFixtures) {
     SCOPED_TRACE(file);
     // The coach names the report after the log without .gz and .rcg; the
@@ -73,22 +101,46 @@ TEST(FixtureReports, EveryFixtureGivesTheKeptReport) {
     ASSERT_TRUE(coach.Wait(60000));
     std::string now = ReadFile(folder + "/" + name + ".json");
     ASSERT_FALSE(now.empty()) << ReadFile(folder + ".err");
-    std::string kept_path = std::string(FIXTURES_DIR) + "/reports/" + kept_name + ".json";
-    if (update) {
-      FILE* f = fopen(kept_path.c_str(), "w");
-      ASSERT_NE(f, nullptr) << kept_path;
-      fwrite(now.data(), 1, now.size(), f);
-      fclose(f);
-      continue;
-    }
-    std::string kept = ReadFile(kept_path);
-    ASSERT_FALSE(kept.empty()) << "no kept report " << kept_path;
-    simdjson::dom::parser kept_parser, now_parser;
-    simdjson::dom::element want, got;
-    ASSERT_EQ(kept_parser.parse(kept).get(want), simdjson::SUCCESS);
-    ASSERT_EQ(now_parser.parse(now).get(got), simdjson::SUCCESS);
-    EXPECT_EQ(Difference(want, got, ""), "");
+    ExpectKeptReport(kept_name, now);
   }
+}
+
+// The live coach's report on the real game's sights (tests/fixtures/
+// match.log, every message through the session's datagram step, the
+// commands to a peer in the server's place): what the per-sight step finds
+// (kicks, possession, the types found by watching and their cycles...).
+TEST(FixtureReports, TheRealMatchLiveGivesTheKeptReport) {
+  std::vector<std::string> messages;
+  std::ifstream in(FIXTURES_DIR "/match.log");
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) messages.push_back(line);
+  ASSERT_GT(messages.size(), 3000u);
+  UdpPeer server;
+  // The game's protocol: its sights mark who kicked.
+  ASSERT_NE(nullptr, BuildMemory({"-version", "19"}));
+  sock = init_connection("127.0.0.1", server.port());
+  ASSERT_GE(sock.socket_fd, 0);
+  static char buffer[RECV_BUFSIZE];
+  testing::internal::CaptureStderr();
+  for (const std::string& message : messages) {
+    snprintf(buffer, sizeof buffer, "%s", message.c_str());
+    handle_datagram(buffer);
+    server.ReceiveAllSentBy(&sock);
+  }
+  testing::internal::GetCapturedStderr();
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  ASSERT_NE(out, nullptr);
+  // Large: not on the stack.
+  static MatchReport report;
+  BuildMatchReport(*Mem, {"", "live session"}, &report);
+  WriteJsonReport(out, report);
+  fclose(out);
+  std::string now(text, size);
+  free(text);
+  close_connection(&sock);
+  ExpectKeptReport("match_log", now);
 }
 
 }  // namespace
