@@ -418,21 +418,35 @@ TEST(TypeInference, AStepThatFitsNoTypeIsSkipped) {
 // his type changed unseen: he is re-opened. Two contradictions are not
 // enough, and a step that agrees with the claim and tells something
 // starts the count again; one that tells nothing (standing) does not.
+// Steps beyond the touch line contradict nothing, nor does a push that a
+// wind may have given.
 TEST(TypeInference, ThreeContradictionsReopenAClaim) {
   const struct {
-    const char* after;  // the steps after the claim: c a contradiction, a an agreeing one, s standing
+    const char* after;  // the steps after the claim: c a contradiction (his decay is 0.4, never 0.5), a an
+                        // agreeing one, s standing, p a push too strong for any type with the claimed decay
+    double y0;          // where he starts: the claim's step ends short of the touch line, those after past it
+    bool wind;
     int claim;
     int skipped;
   } cases[] = {
-      {"cc", 1, 2},
-      {"ccc", -1, 3},
-      {"ccacc", 1, 4},
-      {"ccsc", -1, 3},
+      {"cc", 0, false, 1, 2},
+      {"ccc", 0, false, -1, 3},
+      {"ccacc", 0, false, 1, 4},
+      {"ccsc", 0, false, -1, 3},
+      {"ccc", 36.8, false, 1, 0},
+      {"ppp", 0, false, -1, 3},
+      {"ppp", 0, true, 1, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.after);
+    SCOPED_TRACE(std::string(c.after) + (c.y0 != 0 ? " beyond the touch line" : "") + (c.wind ? " in a wind" : ""));
     Script s;
-    Walker w{0.5, 0, 0, 0, 0};
+    if (c.wind) {
+      TiServer windy;
+      windy.wind_force = 10;
+      windy.wind_rand = 0.1;
+      s.ti.Setup(windy, kTypes, 4, TiPrecision::Sight());
+    }
+    Walker w{0.5, 0, c.y0, 0, 0};
     s.put(TS_Left, 6, w);
     s.frame(1);
     w.step(0.4, 0.1);
@@ -441,12 +455,13 @@ TEST(TypeInference, ThreeContradictionsReopenAClaim) {
     ASSERT_EQ(s.ti.Claim(TS_Left, 6), 1);
     int cycle = 3;
     for (const char* k = c.after; *k; k++) {
-      // A contradiction: the decay of 0.4 (types 0, 2 and 3), never 0.5.
       w.decay = *k == 'c' ? 0.4 : 0.5;
       if (*k == 's') {
         w.step(0, 0);
+      } else if (*k == 'p') {
+        w.step(1.3, 0.2);
       } else {
-        w.step(0.4, 0.1);
+        w.step(0.4, 0.2);
       }
       s.put(TS_Left, 6, w);
       s.frame(cycle++);
@@ -459,24 +474,27 @@ TEST(TypeInference, ThreeContradictionsReopenAClaim) {
 
 // A game log marks the players who collided in a step: those steps prove
 // nothing, and a step without the mark proves what it shows however close
-// another player stands.
+// another player stands. Alone, or among many players still open (whose
+// nearness is measured once for all).
 TEST(TypeInference, CollisionMarksOfAGameLog) {
   const struct {
     bool marked;
     double gap;  // from the other player at the end of the step
+    bool crowd;  // six more players on the field, none claimed
     uint32_t possible;
-  } cases[] = {{true, 5.0, kAll}, {false, 0.6, 0x2}};
+  } cases[] = {{true, 5.0, false, kAll}, {false, 0.6, false, 0x2}, {true, 5.0, true, kAll}, {false, 0.6, true, 0x2}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.marked);
+    SCOPED_TRACE(std::string(c.marked ? "marked" : "not marked") + (c.crowd ? " in a crowd" : ""));
     Script s(TiPrecision::Log());
     s.f.collisions_known = true;
     Walker w{0.5, 0, 0, 0, 0};
-    s.put(TS_Left, 3, w);
-    s.frame(1);
-    w.step(0.3, 0);
-    s.put(TS_Left, 3, w, c.marked ? TI_COLLIDED : 0);
-    s.put(TS_Right, 3, Walker{0.4, w.x, w.y + c.gap, 0, 0}, c.marked ? TI_COLLIDED : 0);
-    s.frame(2);
+    for (int frame = 1; frame <= 2; frame++) {
+      if (frame == 2) w.step(0.3, 0);
+      s.put(TS_Left, 3, w, frame == 2 && c.marked ? TI_COLLIDED : 0);
+      s.put(TS_Right, 3, Walker{0.4, w.x, w.y + c.gap, 0, 0}, frame == 2 && c.marked ? TI_COLLIDED : 0);
+      for (int k = 5; c.crowd && k <= 10; k++) s.put(TS_Right, k, Walker{0.4, -30.0 + 5 * k, -20, 0, 0});
+      s.frame(frame);
+    }
     EXPECT_EQ(s.ti.Possible(TS_Left, 3), c.possible);
   }
 }
