@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "coach/formation.h"
 #include "parse/parse.h"
 #include "session/Memory.h"
 #include "session/netif.h"
@@ -128,5 +129,43 @@ void BM_RealMatchSightHandler(benchmark::State& state) {
   state.counters["handler_p99_us"] = Percentile(handler_ns, 0.99) / 1000;
 }
 BENCHMARK(BM_RealMatchSightHandler)->Unit(benchmark::kMillisecond);
+
+// The formation watch's step alone, on what it is given of each sight of
+// the same game (both teams, in order, the stoppages but kick-offs left
+// out as the coach leaves them out): the figure is the time per sight of
+// the game.
+void BM_FormationStep(benchmark::State& state) {
+  const std::vector<std::string>& messages = Messages();
+  static char buffer[RECV_BUFSIZE];
+  static std::vector<FormationSight> given;
+  long long sights = 0;
+  if (given.empty()) {
+    QuietCoach();
+    Mem->coach_setplays = FALSE;
+    for (const std::string& message : messages) {
+      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+      memcpy(buffer, message.data(), length);
+      buffer[length] = '\0';
+      if (handle_datagram(buffer) != ST_Sight) continue;
+      sights++;
+      FormationSight s;
+      if (Mem->FormationSightNow(&s)) given.push_back(s);
+    }
+  }
+  static long long game_sights = sights;
+  static FormationWatch watch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    watch = FormationWatch();
+    state.ResumeTiming();
+    for (const FormationSight& s : given) watch.Observe(s);
+    benchmark::DoNotOptimize(watch.team[0].count);
+  }
+  state.SetItemsProcessed(state.iterations() * game_sights);
+  state.counters["ns_per_sight"] =
+      benchmark::Counter((double)game_sights, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["given"] = (double)given.size();
+}
+BENCHMARK(BM_FormationStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "coach/analysis.h"
 #include "coach/commands.h"
 #include "coach/cards.h"
+#include "coach/formation.h"
 #include "coach/repeats.h"
 #include "coach/serverrules.h"
 #include "coach/teamgraphic.h"
@@ -135,8 +136,9 @@ public:
   char kicked_off;        // the first kick-off has happened
   TypeWord type_word;     // the server's word on the players' types
   Cards cards;
-  // The free-form say messages of the game are spent.
+  // The free-form say messages of the game are spent; those said so far.
   char says_spent;
+  int says_made;
   // Where the coach's commands go, and those sent and not yet answered.
   CommandChannel commands;
   // The server's refusals and errors already reported, and their counts.
@@ -156,6 +158,10 @@ public:
   TeamLogos logos;
   // The players' types found by watching them (both teams).
   TypeWatch watch;
+
+  // ---- how each team lines up, found by watching it (both teams) ----
+  FormationWatch formation;  // fixed storage: nothing allocated per sight
+  FormationSaid formation_said;
 
   // No constructor of its own: the memory object is value-initialised, so
   // every field starts at zero, and the rectangles and vectors take their
@@ -210,6 +216,20 @@ public:
   // claims said when a say is allowed; a refused (ot ...) said again.
   void SetupTypeWatch();
   void ObserveTypes();
+  // Every sight: the formation watch is fed both teams' places. The
+  // opponents' formation is said when a say is allowed, once it is known
+  // and again when it changes; a refused (of ...) is said again.
+  void ObserveFormation();
+  // What the watch is given of the newest sight; FALSE when it is of no
+  // use to it (a stoppage other than a kick-off).
+  bool FormationSightNow(FormationSight* out);
+  void SayOpponentFormation();
+  void OpponentFormationRefused(const char* command);
+  // Whether a say of the kind may be made now: when the game's says run
+  // short, each kind keeps back the says that the kinds before it may
+  // still need.
+  enum SayKind { SK_TypeNotice, SK_OpponentTypes, SK_Formation, SK_WorldState };
+  bool SayAllowed(SayKind kind);
   void SayOpponentTypes();
   void OpponentTypesRefused(const char* command);
   // The server's word: a change of an own player's type was made (its

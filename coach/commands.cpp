@@ -125,6 +125,7 @@ int Say(CoachInfo* coach, const char* text) {
   CommandChannel* c = &coach->commands;
   if (format_command(c, "(say (freeform \"%s\"))", text) < 0) return -1;
   int sent = send_command(c, c->text, CK_Say);
+  if (sent == 0) coach->says_made++;
   write_talk_line(coach);
   return sent;
 }

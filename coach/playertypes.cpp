@@ -109,9 +109,8 @@ void CoachInfo::RequestPlannedTypes() {
 }
 
 void CoachInfo::SayTypeNotices() {
-  if (says_spent) return;
   for (int n = FIRST_NUMBER; n <= LAST_NUMBER; n++) {
-    if (!type_word.notice_due[n]) continue;
+    if (!type_word.notice_due[n] || !SayAllowed(SK_TypeNotice)) continue;
     char text[200];
     snprintf(text, sizeof text, "(cp %d %d)", n, type_word.player_type[n]);
     if (Say(this, text) != 0) continue;
@@ -183,6 +182,7 @@ void CoachInfo::OpponentTypeChanged(int number) {
 void CoachInfo::SayRefused(const char* command, const char* reason) {
   if (reason_is(reason, "said_too_many_freeform_messages")) says_spent = TRUE;
   OpponentTypesRefused(command);
+  OpponentFormationRefused(command);
   // A type notice that was refused is said again at the next chance.
   const char* notice = strstr(command, "(cp ");
   if (notice == nullptr) return;

@@ -57,6 +57,7 @@ void CoachInfo::ObserveSight() {
   ReviseTeamWithBall();
   World_State_Update();
   ObserveTypes();
+  ObserveFormation();
   Calculate_Statistics();
   Analyze_Cycle();
 }
@@ -72,6 +73,7 @@ void CoachInfo::ActOnSight() {
   if (mode == PM_Play_On) return;
   SayTypeNotices();
   SayOpponentTypes();
+  SayOpponentFormation();
   const PlayModeInfo& info = PlayModeOf(mode);
   if (info.substitution) {
     DecideSubstitutions();
@@ -82,7 +84,7 @@ void CoachInfo::ActOnSight() {
   } else if (info.broadcast) {
     // The window was written for halves of 3000 cycles.
     int time = GetTime();
-    if (count_play_off == 20 && !says_spent && time > ScaledTime(100) &&
+    if (count_play_off == 20 && SayAllowed(SK_WorldState) && time > ScaledTime(100) &&
         (time <= ScaledTime(2899) || time > ScaledTime(3100))) {
       char text[200];
       // The payload is cut at a group boundary so that the wrapped text fits.
@@ -95,6 +97,21 @@ void CoachInfo::ActOnSight() {
     }
   }
   count_play_off++;
+}
+
+bool CoachInfo::SayAllowed(SayKind kind) {
+  if (says_spent) return false;
+  int kept = 0;
+  // Every substitution to come needs its notice, and so does each one due.
+  if (kind > SK_TypeNotice) {
+    kept += subs_left;
+    for (int n = 1; n < PLAYER_ARRAY; n++) kept += type_word.notice_due[n] ? 1 : 0;
+  }
+  // The opponents' substitutes are told again once found.
+  if (kind > SK_OpponentTypes) kept += rules.subs_max;
+  // A new shape of theirs.
+  if (kind > SK_Formation) kept += FORMATION_SAYS_KEPT;
+  return say_coach_cnt_max - says_made > kept;
 }
 
 void CoachInfo::World_State_Update() {

@@ -73,7 +73,7 @@ void CoachInfo::ObserveTypes() {
 }
 
 void CoachInfo::SayOpponentTypes() {
-  if (says_spent || their_side == TS_None) return;
+  if (their_side == TS_None || !SayAllowed(SK_OpponentTypes)) return;
   // "(ot" and at most eleven " NN TT", then ")".
   char text[80];
   int k = snprintf(text, sizeof text, "(ot");

@@ -37,6 +37,29 @@ struct WorldStateGroup {
 };
 // Reads the four characters at group; FALSE when they are no group.
 bool DecodeWorldStateGroup(const char* group, WorldStateGroup* out);
+// ---- the opponents' formation message ----
+// "(of LINES GROUPS)": the lines "D-M-A", then one group of three
+// characters for each opponent from 1 to 11: his line (FormationLine of
+// codec/teamside.h, 0 to 4) and his home position in whole metres in the
+// hearer's frame, x from -53 to 53 and y from -35 to 35 (beyond: held to
+// the ends).
+#define FORMATION_GROUP 3
+#define FORMATION_GROUPS 11
+struct FormationGroup {
+  int line;
+  int x, y;
+};
+// out gets the three characters and a terminating zero. A group of no
+// line (0) is always "aaa".
+void EncodeFormationGroup(int line, float x, float y, char* out);
+// Reads the three characters at group; FALSE when they are no group.
+bool DecodeFormationGroup(const char* group, FormationGroup* out);
+// The whole message for lines and the players 1 to 11 (line[n], x[n],
+// y[n], in the hearer's frame); its length, or -1 when out cannot hold it
+// (64 bytes always do) or the lines are longer than "D-M-A".
+int EncodeFormationText(const char* lines, const int line[12], const float x[12], const float y[12], char* out,
+                        size_t size);
+
 void add_info(unsigned long long* acc, unsigned long radix, long value);
 unsigned long get_info(unsigned long long* acc, unsigned long radix);
 int encode_confidence(float value, int kind);

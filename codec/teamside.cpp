@@ -1,5 +1,6 @@
 // The team side of the coach's messages: status reports that players say,
-// world states, type notices, opponents' types and tactics that they hear.
+// world states, type notices, opponents' types and formation and tactics
+// that they hear.
 #include "codec/teamside.h"
 
 #include <cstdio>
@@ -131,6 +132,50 @@ bool DecodeOpponentTypes(const char* pairs, size_t length, int* count, OpponentT
   return *count > 0;
 }
 
+const char* FormationLineName(int line) {
+  switch (line) {
+    case FL_Goalkeeper: return "goalkeeper";
+    case FL_Defence: return "defence";
+    case FL_Midfield: return "midfield";
+    case FL_Attack: return "attack";
+    default: return "none";
+  }
+}
+
+bool DecodeOpponentFormation(const char* text, size_t length, OpponentFormation* out) {
+  memset(out, 0, sizeof *out);
+  // "D-M-A", one digit a line, a blank, and the groups to the end.
+  const size_t head = 6;
+  if (length != head + FORMATION_GROUPS * FORMATION_GROUP || text[1] != '-' || text[3] != '-' || text[5] != ' ')
+    return false;
+  int sizes[3];
+  for (int l = 0; l < 3; l++) {
+    char c = text[2 * l];
+    if (c < '0' || c > '9') return false;
+    sizes[l] = c - '0';
+  }
+  if (sizes[0] + sizes[1] + sizes[2] > FORMATION_GROUPS - 1) return false;
+  int counted[FL_Attack + 1] = {};
+  for (int n = 1; n <= FORMATION_GROUPS; n++) {
+    FormationGroup g;
+    if (!DecodeFormationGroup(text + head + (n - 1) * FORMATION_GROUP, &g)) return false;
+    counted[g.line]++;
+    if (g.line == FL_None) continue;
+    out->line[n] = g.line;
+    out->x[n] = g.x;
+    out->y[n] = g.y;
+  }
+  if (counted[FL_Goalkeeper] > 1 || counted[FL_Defence] != sizes[0] || counted[FL_Midfield] != sizes[1] ||
+      counted[FL_Attack] != sizes[2])
+    return false;
+  memcpy(out->lines, text, 5);
+  out->lines[5] = '\0';
+  out->defence = sizes[0];
+  out->midfield = sizes[1];
+  out->attack = sizes[2];
+  return true;
+}
+
 CoachSaid DecodeCoachText(const char* text, size_t length, CoachMessage* out) {
   size_t at = 0;
   if (at < length && text[at] == ' ') at++;
@@ -152,6 +197,12 @@ CoachSaid DecodeCoachText(const char* text, size_t length, CoachMessage* out) {
     at += 4;
     return DecodeOpponentTypes(text + at, length - 1 - at, &out->opponents, out->opponent) ? CS_OpponentTypes
                                                                                            : CS_Refused;
+  }
+  if (starts_with(text, length, at, "(of ")) {
+    // The groups may hold blanks and parentheses: they run to the last
+    // character, which closes the message.
+    at += 4;
+    return DecodeOpponentFormation(text + at, length - 1 - at, &out->formation) ? CS_OpponentFormation : CS_Refused;
   }
   if (starts_with(text, length, at, "(ct ")) {
     at += 4;

@@ -6,12 +6,15 @@
 // that it says; the coach tells its players, through the server, the
 // positions of every player in stoppages (a world state), each player's
 // type once the server confirmed it (a type notice), the opponents' types
-// that it found by watching them and, when it changes, the team's tactic. A player hears the coach only after declaring the
+// and formation that it found by watching them and, when it changes, the
+// team's tactic. A player hears the coach only after declaring the
 // coach language versions it understands: (clang (ver 7 16)).
 #ifndef CODEC_TEAMSIDE_H
 #define CODEC_TEAMSIDE_H
 
 #include <cstddef>
+
+#include "codec/formationline.h"
 
 // ---- what a player says ----
 
@@ -62,7 +65,8 @@ enum CoachSaid {
   CS_WorldState,   // " (ws PAYLOAD)"
   CS_TypeNotice,   // "(cp NUMBER TYPE)"
   CS_Tactic,       // " (ct NUMBER)"
-  CS_OpponentTypes // "(ot NUMBER TYPE NUMBER TYPE ...)"
+  CS_OpponentTypes, // "(ot NUMBER TYPE NUMBER TYPE ...)"
+  CS_OpponentFormation // "(of LINES GROUPS)"
 };
 
 // The opponents whose types the coach found, by rising number.
@@ -73,6 +77,18 @@ struct OpponentType {
   int type;
 };
 
+// How the opponents line up, as the coach found it by watching them: the
+// lines (defence, midfield, attack, the goalkeeper left out) and each
+// opponent's line and home position, in whole metres in the hearer's frame
+// (as a world state: the hearer's own goal at negative x).
+#define FORMATION_NUMBERS_SAID 12  // by uniform number, 1 to 11
+struct OpponentFormation {
+  char lines[8];  // "D-M-A", e.g. "4-4-2"
+  int defence, midfield, attack;
+  int line[FORMATION_NUMBERS_SAID];  // FormationLine; FL_None: not told (not on the field)
+  int x[FORMATION_NUMBERS_SAID], y[FORMATION_NUMBERS_SAID];
+};
+
 struct CoachMessage {
   int time;          // the server's cycle
   WorldState world;  // CS_WorldState
@@ -80,6 +96,7 @@ struct CoachMessage {
   int tactic;        // CS_Tactic
   int opponents;     // CS_OpponentTypes: how many are told
   OpponentType opponent[OPPONENT_TYPES_MAX];
+  OpponentFormation formation;  // CS_OpponentFormation
 };
 
 // A message from the server as a player receives it, e.g.
@@ -98,6 +115,13 @@ bool DecodeWorldState(const char* payload, size_t length, WorldState* out);
 // its closing parenthesis: "N T N T ...", single blanks, one to eleven
 // pairs, numbers 1 to 11 rising, types 0 to 17. FALSE for anything else.
 bool DecodeOpponentTypes(const char* pairs, size_t length, int* count, OpponentType* out);
+// The text of an opponents' formation between "(of " and its closing
+// parenthesis: "D-M-A", a blank, then eleven groups of three characters of
+// the say alphabet, one for each opponent from 1 to 11 (a group may hold
+// blanks and parentheses: they are digits). FALSE for anything else: a
+// character outside the alphabet, a group of no line or place, a line
+// that holds another number of players than LINES tells, two goalkeepers.
+bool DecodeOpponentFormation(const char* text, size_t length, OpponentFormation* out);
 // A world state in the field's frame (the left team's goal at negative
 // x), for a player of the given side ('l' or 'r').
 void WorldStateToField(WorldState* world, char side);

@@ -1,6 +1,6 @@
 // The team side of the coach's messages, as a player program uses it:
 // status reports out, world states, type notices, opponents' types and
-// tactics in.
+// formation and tactics in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,6 +154,71 @@ TEST(TeamSide, OpponentTypes) {
   EXPECT_EQ(m.opponent[10].type, 16);
 }
 
+// The opponents' 4-4-2 heard by the left team: their homes turned round
+// into its frame, three characters a player from 1 to 11.
+const char kFormation442[] = "(of 4-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnf)";
+
+TEST(TeamSide, OpponentFormationOfTheWorkedExample) {
+  CoachMessage m;
+  std::string heard = std::string("(hear 240 online_coach_left (freeform \"") + kFormation442 + "\"))";
+  ASSERT_EQ(Read(heard, 'l', &m), CS_OpponentFormation);
+  EXPECT_EQ(m.time, 240);
+  const OpponentFormation& f = m.formation;
+  EXPECT_STREQ(f.lines, "4-4-2");
+  EXPECT_EQ(f.defence, 4);
+  EXPECT_EQ(f.midfield, 4);
+  EXPECT_EQ(f.attack, 2);
+  const struct {
+    int number, line, x, y;
+  } players[] = {{1, FL_Goalkeeper, 50, 0}, {2, FL_Defence, 28, 20},  {5, FL_Defence, 28, -20},
+                 {6, FL_Midfield, 10, 20},  {9, FL_Midfield, 10, -20}, {11, FL_Attack, -5, -8}};
+  for (const auto& p : players) {
+    EXPECT_EQ(f.line[p.number], p.line) << p.number;
+    EXPECT_EQ(f.x[p.number], p.x) << p.number;
+    EXPECT_EQ(f.y[p.number], p.y) << p.number;
+  }
+  EXPECT_STREQ(FormationLineName(f.line[7]), "midfield");
+  // The coach's encoder writes that very text.
+  int line[12] = {0, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4};
+  float x[12] = {0, 50, 28, 31, 31, 28, 10, 13, 13, 10, -5, -5}, y[12] = {0, 0, 20, 7, -7, -20, 20, 7, -7, -20, 8, -8};
+  char text[64];
+  EXPECT_EQ(EncodeFormationText("4-4-2", line, x, y, text, sizeof text), 44);
+  EXPECT_STREQ(text, kFormation442);
+  EXPECT_EQ(EncodeFormationText("4-4-2", line, x, y, text, 44), -1);
+  // A player sent off is left out: his group is "aaa", his line none.
+  line[11] = FL_None;
+  ASSERT_GT(EncodeFormationText("4-4-1", line, x, y, text, sizeof text), 0);
+  ASSERT_EQ(DecodeCoachText(text, strlen(text), &m), CS_OpponentFormation);
+  EXPECT_EQ(m.formation.line[11], FL_None);
+  EXPECT_EQ(m.formation.attack, 1);
+}
+
+// Every line and whole metre comes back; places beyond the field's ends
+// are held to them.
+TEST(TeamSide, FormationGroupsRoundTrip) {
+  char group[FORMATION_GROUP + 1];
+  FormationGroup g;
+  for (int line = FL_Goalkeeper; line <= FL_Attack; line++)
+    for (int x = -53; x <= 53; x++)
+      for (int y = -35; y <= 35; y += 5) {
+        EncodeFormationGroup(line, (float)x + 0.3f, (float)y - 0.4f, group);
+        ASSERT_TRUE(DecodeFormationGroup(group, &g)) << group;
+        EXPECT_EQ(g.line, line);
+        EXPECT_EQ(g.x, x);
+        EXPECT_EQ(g.y, y);
+      }
+  EncodeFormationGroup(FL_Defence, 80, -50, group);
+  ASSERT_TRUE(DecodeFormationGroup(group, &g));
+  EXPECT_EQ(g.x, 53);
+  EXPECT_EQ(g.y, -35);
+  EncodeFormationGroup(FL_Attack, NAN, 1e30f, group);
+  ASSERT_TRUE(DecodeFormationGroup(group, &g));
+  EXPECT_EQ(g.x, -53);
+  EXPECT_EQ(g.y, 35);
+  EncodeFormationGroup(FL_None, 10, 10, group);
+  EXPECT_STREQ(group, "aaa");
+}
+
 // Nothing malformed is read: not a message of the hearer's coach, one the
 // server could not pass on, or a text that is not whole and well formed.
 TEST(TeamSide, MalformedIsRefusedNeverMisread) {
@@ -200,6 +265,19 @@ TEST(TeamSide, MalformedIsRefusedNeverMisread) {
       {"(hear 5 online_coach_left (freeform \"(ot 3 1234567)\"))", 'l', CS_Refused},
       {"(hear 5 online_coach_left", 'l', CS_None},
       {"", 'l', CS_None},
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-1 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnf)\"))", 'l', CS_Refused},  // lines miscounted
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgn)\"))", 'l', CS_Refused},   // cut short
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnfa)\"))", 'l', CS_Refused}, // one too many
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2  c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgn)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(of 44-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnf)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(of x-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnf)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnv,nf)\"))", 'l', CS_Refused},  // outside the alphabet
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2 c1>d96d)Kd)wd9se nfb.fbZe_Vgnv__ )\"))", 'l', CS_Refused},  // no group is that large
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-1 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvaab)\"))", 'l', CS_Refused},  // no line, yet a place
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-1 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvc1>)\"))", 'l', CS_Refused},  // two goalkeepers
+      {"(hear 5 online_coach_left (freeform \"(of 9-9-9 c1>d96d)Kd)wd9se nfb.fbZe_Vgnvgnf)\"))", 'l', CS_Refused},  // more than ten
+      {"(hear 5 online_coach_left (freeform \"(of 4-4-2)\"))", 'l', CS_Refused},
+      {"(hear 5 online_coach_left (freeform \"(of )\"))", 'l', CS_Refused},
   };
   for (const auto& c : cases) {
     CoachMessage m;

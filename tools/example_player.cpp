@@ -96,6 +96,7 @@ void Usage(FILE* out) {
           "  ws CYCLE own N X Y ... opp N X Y ...\n"
           "  cp CYCLE NUMBER TYPE\n"
           "  ot CYCLE NUMBER TYPE ...   (the opponents' types the coach found)\n"
+          "  of CYCLE LINES N:LINE ...  (the opponents' formation the coach found)\n"
           "  ct CYCLE N\n"
           "  unsupported CYCLE\n"
           "  refused CYCLE TEXT\n"

@@ -208,6 +208,9 @@ struct Options {
   int red_card = 0;
   double shot_from = 18;
   bool own_pace = false;
+  Shape shape[2] = {};  // lines[0] == 0: the old 4-3-3
+  int switch_at[2] = {};
+  Shape switch_to[2] = {};
   bool synch = false;
   int synch_wait_ms = 1250;
   bool referee_late = false;
@@ -275,6 +278,28 @@ void usage(FILE* out) {
       "                    allows; without it all keep within what every type allows, so\n"
       "                    that the story does not depend on who has which type (each\n"
       "                    one's velocity still shows his own decay)\n"
+      "  --shape S:D-M-A   side S (l or r) lines up in D defenders, M midfielders and A\n"
+      "                    attackers (D 2..6, M 1..6, A 0..6, ten in all; e.g. 4-4-2,\n"
+      "                    4-3-3, 3-5-2, 5-3-2, 4-5-1): the goalkeeper is 1, the\n"
+      "                    defence 2..D+1, then the midfield, then the attack, each\n"
+      "                    line numbered from the right wing (its own right) to the\n"
+      "                    left; a line stands 31 (defence), 13 (midfield) metres\n"
+      "                    behind or 8 (attack) ahead of the halfway line when the\n"
+      "                    ball is at the centre, its players spread over 40 m (32 m\n"
+      "                    for three, 16 m for two), its wide ones 3 m further up.\n"
+      "                    Without --shape both sides hold the old 4-3-3 (defence\n"
+      "                    -32 and -28, midfield -12 and -14, attack 8 and 10).\n"
+      "                    Every field player follows the ball: his home position\n"
+      "                    moved by 0.45 of the ball's x and 0.3 of its y (within\n"
+      "                    42 m of the halfway line and 32 m of the middle), at most\n"
+      "                    0.5 m a cycle in play; the goalkeeper keeps to his goal;\n"
+      "                    the one who has the ball or is meant to get it runs to\n"
+      "                    it. With --shape or --switch, the field player of the\n"
+      "                    side without the ball who is nearest to it presses it\n"
+      "                    from 3 m (a chaser)\n"
+      "  --switch S:C:D-M-A  side S takes the shape D-M-A from cycle C on (e.g.\n"
+      "                    r:3000:5-3-2 at the half time of 6000 cycles); its players\n"
+      "                    walk to their new places\n"
       "The session:\n"
       "  --join-at C       the coach joins late: at its init request the match is first\n"
       "                    played without it, sending nothing, until cycle C; then the\n"
@@ -343,6 +368,12 @@ bool parse_numbers(const char* text, bool* out) {
   }
 }
 
+// The side of "S:...": 0 for l, 1 for r, -1 for anything else.
+int shape_side(const char* text) {
+  if ((text[0] != 'l' && text[0] != 'r') || text[1] != ':') return -1;
+  return text[0] == 'r';
+}
+
 // Returns 0 to go on, 1 for --help, 2 for a bad command line.
 int parse_options(int argc, char** argv, Options& o) {
   enum { O_PORT = 1, O_SIDE, O_TEAM, O_STEP, O_CYCLES, O_SEED, O_PRE, O_END, O_DECAY, O_REFUSE,
@@ -350,7 +381,7 @@ int parse_options(int argc, char** argv, Options& o) {
          O_SILENT_AT, O_GARBAGE, O_OVERSIZE, O_FLOOD, O_REPORT_EVERY, O_REPORT_DELAY, O_ABSENT,
          O_JOIN_AT, O_JOIN_IN, O_TODAYS, O_RED, O_SYNCH, O_SYNCH_WAIT, O_STRANGER, O_FRAMES,
          O_LOG_GZIP, O_LOG_LEVEL, O_SHOT_FROM, O_PLAYER_PORT, O_PLAYER, O_OWN_PACE, O_REFEREE_LATE,
-         O_WRITE_GRAPHIC };
+         O_WRITE_GRAPHIC, O_SHAPE, O_SWITCH };
   static const struct option longopts[] = {
       {"port", required_argument, nullptr, O_PORT},
       {"side", required_argument, nullptr, O_SIDE},
@@ -375,6 +406,8 @@ int parse_options(int argc, char** argv, Options& o) {
       {"write-graphic", required_argument, nullptr, O_WRITE_GRAPHIC},
       {"shot-from", required_argument, nullptr, O_SHOT_FROM},
       {"own-pace", no_argument, nullptr, O_OWN_PACE},
+      {"shape", required_argument, nullptr, O_SHAPE},
+      {"switch", required_argument, nullptr, O_SWITCH},
       {"record-frames", no_argument, nullptr, O_FRAMES},
       {"help", no_argument, nullptr, O_HELP},
       {"silent-at", required_argument, nullptr, O_SILENT_AT},
@@ -470,6 +503,23 @@ int parse_options(int argc, char** argv, Options& o) {
         break;
       case O_SHOT_FROM: ok = parse_long(optarg, 10, 40, &v); o.shot_from = (double)v; break;
       case O_OWN_PACE: o.own_pace = true; break;
+      case O_SHAPE: {
+        int side = shape_side(optarg);
+        ok = side >= 0 && ParseShape(optarg + 2, &o.shape[side]);
+        break;
+      }
+      case O_SWITCH: {
+        int side = shape_side(optarg);
+        const char* colon = side >= 0 ? std::strchr(optarg + 2, ':') : nullptr;
+        char cycle[8] = "";
+        if (colon != nullptr && colon - (optarg + 2) < (long)sizeof cycle) {
+          std::memcpy(cycle, optarg + 2, (size_t)(colon - (optarg + 2)));
+          cycle[colon - (optarg + 2)] = '\0';
+        }
+        ok = colon != nullptr && parse_long(cycle, 1, 30000, &v) && ParseShape(colon + 1, &o.switch_to[side]);
+        if (ok) o.switch_at[side] = (int)v;
+        break;
+      }
       case O_SYNCH: o.synch = true; break;
       case O_REFEREE_LATE: o.referee_late = true; break;
       case O_SYNCH_WAIT: ok = parse_long(optarg, 1, 60000, &v); o.synch_wait_ms = (int)v; break;
@@ -1068,6 +1118,12 @@ void start_session(const sockaddr_in& from, const char* name, double version, co
   setup.red_card = o.red_card;
   setup.shot_from = o.shot_from;
   setup.own_pace = o.own_pace;
+  for (int s = 0; s < 2; s++) {
+    setup.shape[s] = o.shape[s];
+    setup.switch_at[s] = o.switch_at[s];
+    setup.switch_to[s] = o.switch_to[s];
+    setup.shapes_given = setup.shapes_given || o.shape[s].lines[0] > 0 || o.switch_at[s] > 0;
+  }
   for (int n = 1; n <= kTeamSize; n++) setup.absent[n] = o.absent[n];
   g.match.start(setup);
   g.roster.start();

@@ -7,6 +7,11 @@
 //   ot CYCLE N T N T ...                   the opponents' types that the
 //                                          coach found by watching them:
 //                                          opponent N has type T
+//   of CYCLE LINES N:LINE ...              the opponents' formation that the
+//                                          coach found by watching them: the
+//                                          lines (D-M-A) and each field
+//                                          player's line (defence, midfield,
+//                                          attack)
 //   ct CYCLE N                             a tactic
 //   unsupported CYCLE                      the server passed the coach's say
 //                                          as (unsupported_clang)
@@ -45,6 +50,15 @@ inline const char* HeardLine(CoachSaid said, const CoachMessage& m, const char* 
       k = snprintf(line, size, "ot %d", m.time);
       for (int i = 0; i < m.opponents && k >= 0 && (size_t)k + 1 < size; i++) {
         int w = snprintf(line + k, size - (size_t)k, " %d %d", m.opponent[i].number, m.opponent[i].type);
+        k = w < 0 ? -1 : k + w;
+      }
+      return line;
+    case CS_OpponentFormation:
+      k = snprintf(line, size, "of %d %s", m.time, m.formation.lines);
+      for (int n = 1; n < FORMATION_NUMBERS_SAID && k >= 0 && (size_t)k + 1 < size; n++) {
+        int l = m.formation.line[n];
+        if (l == FL_None || l == FL_Goalkeeper) continue;
+        int w = snprintf(line + k, size - (size_t)k, " %d:%s", n, FormationLineName(l));
         k = w < 0 ? -1 : k + w;
       }
       return line;

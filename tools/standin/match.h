@@ -22,6 +22,7 @@
 
 #include "alphabet.h"
 #include "params.h"
+#include "shapes.h"
 
 namespace standin {
 
@@ -107,11 +108,6 @@ struct Mover {
   int card;           // 0 none, 1 a yellow card, 2 a red card
 };
 
-// Home positions in the frame of a team playing to positive x, by number.
-const double kHome[kTeamSize + 1][2] = {
-    {0, 0},    {-50, 0},  {-32, 6},  {-28, -20}, {-32, -6}, {-28, 20},
-    {-12, -14}, {-14, 0}, {-12, 14}, {8, -18},   {10, 0},   {8, 18}};
-
 // The story of the match: each beat happens once its start cycle has come
 // and the team that acts has the ball.
 enum BeatKind { BK_KickIn, BK_KeeperCatch, BK_GoalKick, BK_Offside, BK_Goal, BK_Corner, BK_DropBall,
@@ -172,6 +168,13 @@ struct Setup {
   double shot_from;     // a forward shoots this far past the halfway line
   bool own_pace;        // each player runs as his own type allows, not as every type does
   bool absent[kTeamSize + 1];  // coached players who connect late
+  // Each side's shape (shapes.h; the old 4-3-3 when none is given), and a
+  // new one from a cycle on (0: none). With shapes_given the field player
+  // of the side without the ball who is nearest to it also chases it.
+  Shape shape[2];
+  int switch_at[2];
+  Shape switch_to[2];
+  bool shapes_given;
 };
 
 // A coached player's recovery falling in this step.
@@ -210,6 +213,12 @@ struct Match {
   double step_x[2][kTeamSize + 1], step_y[2][kTeamSize + 1];  // each one's last step
   double moved_x[2][kTeamSize + 1], moved_y[2][kTeamSize + 1];  // where it left him
   double keeper_y[2];  // where each goalkeeper last carried the ball to (0: not yet)
+  // The shape each side holds now (shapes.h), and its switch to come.
+  double home[2][kTeamSize + 1][2];
+  int switch_at[2];
+  Shape switch_to[2];
+  bool chasers;        // the side without the ball sends its nearest field player at it
+  int chaser[2];       // that player in this step, or 0
   bool started;                // the first kick-off has happened
   bool finished;
   int ticks;
@@ -385,6 +394,13 @@ inline void Match::start(const Setup& setup) {
     env_kickable = std::fmin(env_kickable, b.kickable);
   }
   for (int n = 1; n <= kTeamSize; n++) absent[n] = setup.absent[n];
+  for (int s = 0; s < 2; s++) {
+    bool given = setup.shape[s].lines[0] > 0;
+    std::memcpy(home[s], given ? setup.shape[s].home : kHome, sizeof home[s]);
+    switch_at[s] = setup.switch_at[s];
+    switch_to[s] = setup.switch_to[s];
+  }
+  chasers = setup.shapes_given;
   connect_tick = pre_kickoff / 2;
   mode = PM_BeforeKickOff;
   phase = PH_BeforeKickOff;
@@ -467,7 +483,7 @@ inline void Match::substituted(int n) {
 // half, the kicker of the kicking side at the ball, the others outside the
 // centre circle.
 inline void Match::kickoff_spot(int s, int n, int kicking_side, double* x, double* y) const {
-  double hx = kHome[n][0] < -1 ? kHome[n][0] : -1, hy = kHome[n][1];
+  double hx = home[s][n][0] < -1 ? home[s][n][0] : -1, hy = home[s][n][1];
   if (n != 1 && s != kicking_side && dist(hx, hy, 0, 0) < 9.5) hx = -9.5;
   if (s == kicking_side && n == 10) {
     hx = -0.5;
@@ -541,14 +557,23 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
     kickoff_spot(s, n, kickoff_side, tx, ty);  // walk back
     return;
   }
+  if (mode == PM_PlayOn && n == chaser[s]) {
+    // He presses the ball from three metres, on his side of it.
+    double r = dist(p.x, p.y, ball.x, ball.y);
+    double ux = r > 1e-6 ? (p.x - ball.x) / r : -attack_dir(s), uy = r > 1e-6 ? (p.y - ball.y) / r : 0;
+    *tx = ball.x + ux * 3.0;
+    *ty = ball.y + uy * 3.0;
+    *cap = 0.8;
+    return;
+  }
   double bx = fx(s, ball.x), by = fx(s, ball.y);
   double gx, gy;
   if (n == 1) {
     gx = -50;
     gy = clampd(by * 0.12, -4, 4);
   } else {
-    gx = clampd(kHome[n][0] + 0.45 * bx, -42, 42);
-    gy = clampd(kHome[n][1] + 0.3 * by, -32, 32);
+    gx = clampd(home[s][n][0] + 0.45 * bx, -42, 42);
+    gy = clampd(home[s][n][1] + 0.3 * by, -32, 32);
   }
   *tx = fx(s, gx);
   *ty = fx(s, gy);
@@ -566,6 +591,8 @@ inline void Match::target_of(int s, int n, double* tx, double* ty, double* cap) 
 
 inline void Match::move_players() {
   bool in_play = mode == PM_PlayOn;
+  for (int s = 0; s < 2; s++)
+    chaser[s] = chasers && in_play && s != last_touch ? nearest_field_player(s, ball.x, ball.y) : 0;
   for (int s = 0; s < 2; s++)
     for (int n = 1; n <= kTeamSize; n++) {
       Mover& p = pl[s][n];
@@ -692,6 +719,11 @@ inline void Match::step() {
   bool entered = false;
   if (!clock_stands()) {
     time++;
+    for (int s = 0; s < 2; s++)
+      if (switch_at[s] > 0 && time >= switch_at[s]) {  // the side takes its new shape
+        std::memcpy(home[s], switch_to[s].home, sizeof home[s]);
+        switch_at[s] = 0;
+      }
     if (time >= cycles) {
       rest_ball(ball.x, ball.y);
       say_referee("time_up");  // the referee's word for the end of the game
