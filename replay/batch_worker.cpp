@@ -82,7 +82,8 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   detect_format(path, result);
   CopyText(coach->log_fn, sizeof coach->log_fn, path);
   CopyText(coach->output_directory, sizeof coach->output_directory, work);
-  char ending[BATCH_REASON] = "";
+  // Room for the words before it in a reason.
+  char ending[BATCH_REASON - 32] = "";
   int status = AnalyzeLogLoop(coach, ending, sizeof ending);
   // The replay named its report by the log's path.
   char name[BATCH_NAME];

@@ -211,6 +211,9 @@ void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string
     } else if (text.rfind("(say (freeform \"(ot ", 0) == 0) {
       kind = ": opponents' types " + text.substr(16, text.size() - 19);
       opponents++;
+    } else if (text.rfind("(say (freeform \"(of ", 0) == 0) {
+      // The formation's lines, such as 4-4-2, as the coach found them.
+      kind = ": opponents' formation ";
     } else {
       continue;
     }
@@ -222,7 +225,12 @@ void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string
       says++;
       int used = 0;
       EXPECT_EQ(std::sscanf(line.c_str(), "said at %d%n", &cycle, &used), 1) << line;
-      EXPECT_EQ(line.substr((size_t)used), kind) << text;
+      std::string rest = line.substr((size_t)used);
+      if (kind == ": opponents' formation ") {
+        EXPECT_EQ(rest.compare(0, kind.size(), kind), 0) << line;
+      } else {
+        EXPECT_EQ(rest, kind) << text;
+      }
       EXPECT_TRUE(cycle_fits(cycle, c.sight)) << line << " for the sight of cycle " << m.sights[c.sight].cycle;
     } else if (line.rfind("type ", 0) == 0) {
       std::string rank;
