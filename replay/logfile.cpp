@@ -79,9 +79,16 @@ void ReportLogFault(const LogInput* in, const char* what, long long offset, long
   my_error(text);
 }
 
+// A log damaged in its middle can give hundreds; the report counts them all.
+static const int MALFORMED_TOLD = 10;
+
 void SkipMalformed(LogInput* in, const char* what, long long offset, long long line) {
   if (in->malformed++ == 0) in->first_malformed_at = offset;
-  ReportLogFault(in, what, offset, line);
+  if (in->malformed <= MALFORMED_TOLD) {
+    ReportLogFault(in, what, offset, line);
+  } else if (in->malformed == MALFORMED_TOLD + 1 && !in->quiet) {
+    my_error("More malformed records follow, not told one by one: the report counts them");
+  }
 }
 
 void EndAtFault(LogInput* in, const char* line, const char* damage, long long offset) {

@@ -157,6 +157,16 @@ TEST(ReplayDamage, MalformedTextRecordsAreSkipped) {
   // Counted for the report, which calls the log damaged.
   EXPECT_EQ(malformed, 4);
   EXPECT_EQ(first_malformed_at, 106);
+
+  // Hundreds after a damaged stretch: the first ten told, then one line;
+  // all counted.
+  std::string many = "ULG5\n" + show;
+  for (int i = 0; i < 300; i++) many += "(show 8 ((b) 1 2 x y))\n";
+  EXPECT_EQ(ReadBytes(many + show, &status, &reports), 2);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 11) << reports;
+  EXPECT_NE(reports.find("COACH ERROR: More malformed records follow, not told one by one: the report counts them\n"),
+            std::string::npos);
+  EXPECT_EQ(malformed, 300);
 }
 
 // A player of a number that cannot be, in a show record of version 1 or
