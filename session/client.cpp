@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     // The replay's page shows the game's end and serves its report until
     // a stop signal.
     ReplayReport report = {};
-    status = AnalyzeLogLoop(memory, &report);
+    status = AnalyzeLogLoop(memory, nullptr, 0, &report);
     if (report.made) ServeReplay(*memory, report.source);
   } else {
     status = ConnectToServerLoop();
