@@ -18,6 +18,7 @@
 #include "helpers/browser.h"
 #include "helpers/e2e_match.h"
 #include "helpers/http_client.h"
+#include "helpers/logwriter.h"
 #include "helpers/process.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST(LivePage, FollowsTheMatchInABrowser) {
 // The coach goes away in the middle of the match: the page says it is
 // reconnecting, and keeps trying. A coach that serves at the same address
 // again (a replay of another game) is taken up where the page stands: its
-// final state, its shots and its source.
+// final state, its shots and its source; a replay of a cut log says so.
 TEST(LivePage, ReconnectsWhenACoachServesAgain) {
   int port = FreeTcpPort();
   ASSERT_GT(port, 0);
@@ -239,14 +240,30 @@ TEST(LivePage, ReconnectsWhenACoachServesAgain) {
   kill(replay.pid(), SIGINT);
   EXPECT_TRUE(replay.Wait(10000));
   EXPECT_EQ(replay.exit_code(), 0);
+
+  // The same log cut in half: its end is not called the game's.
+  std::string cut = TestFilePath("live_page_cut.rcg");
+  std::string whole = ReadFile(std::string(FIXTURES_DIR) + "/logs/v6.rcg");
+  WriteFile(cut, whole.substr(0, whole.size() / 2));
+  ChildProcess cut_replay({COACH_BIN, "-analyze_log", "on", "-log_fn", cut, "-output_directory", reports,
+                           "-http_port", std::to_string(port)},
+                          out, err);
+  ASSERT_NE(WaitForLine(out, "Live page: ", 20000), "") << ReadFile(err);
+  Shown ends = WaitFor(browser, 20000, [](const Shown& s) { return s.cycle == 149 && s.connection == "over"; });
+  EXPECT_EQ(ends.cycle, 149);
+  Shown said = WaitFor(browser, 10000, [](const Shown& s) { return s.status != "game over"; });
+  EXPECT_EQ(said.status, "the log is cut at cycle 149");
+  kill(cut_replay.pid(), SIGINT);
+  EXPECT_TRUE(cut_replay.Wait(10000));
+  EXPECT_EQ(cut_replay.exit_code(), 6) << "the replay's own status: a cut log";
   ASSERT_TRUE(match.WaitBoth(60000));
   // Only the refused connections while no coach served, nothing else.
   for (const std::string& line : ConsoleLines(ReadFile(log)))
     EXPECT_NE(line.find("ERR_CONNECTION_REFUSED"), std::string::npos) << line;
-  std::remove((reports + "/v6.json").c_str());
-  std::remove((reports + "/v6.html").c_str());
+  for (const char* name : {"/v6.json", "/v6.html", "/live_page_cut.json", "/live_page_cut.html"})
+    std::remove((reports + name).c_str());
   rmdir(reports.c_str());
-  RemoveUnlessFailed({log, out, err, TestFilePath("live_page_replay.png")});
+  RemoveUnlessFailed({log, out, err, cut, TestFilePath("live_page_replay.png")});
 }
 
 }  // namespace
