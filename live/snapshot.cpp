@@ -1,5 +1,6 @@
 #include "live/snapshot.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,8 @@ void AddFormation(Text* t, const LiveSnapshot& s, int side) {
     if (f.line <= FL_None || f.line > FL_Attack) {
       t->Add("%snull", comma);
     } else {
-      t->Add("%s[%d,%.0f,%.0f]", comma, f.line, Shown(f.x, kHome), Shown(f.y, kHome));
+      // Whole metres as integers: no "-0".
+      t->Add("%s[%d,%ld,%ld]", comma, f.line, lround(Shown(f.x, kHome)), lround(Shown(f.y, kHome)));
     }
   }
   t->Add("]}");

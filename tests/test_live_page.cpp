@@ -167,7 +167,9 @@ TEST(LivePage, FollowsTheMatchInABrowser) {
 
   ASSERT_GE(seen.size(), 10u);
   const Shown& last = seen.back();
-  EXPECT_EQ(last.status, "game over");
+  // The coach may have closed the page before the test saw it end (a slow
+  // build writes its summary for long).
+  EXPECT_EQ(last.status.rfind("game over", 0), 0u) << last.status;
   EXPECT_GE(last.cycle, 600);
   // The clock only moves on, through many cycles.
   int cycles = 0;

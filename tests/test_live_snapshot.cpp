@@ -59,7 +59,7 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   rivals.periods[1].from = 3000;
   snprintf(rivals.periods[1].lines, FORMATION_LINES, "%s", "4-4-2");
   rivals.periods[1].players[2] = {FL_Defence, -35.4f, -20, 4.6f, 6.2f};
-  rivals.periods[1].players[11] = {FL_Attack, 12, 3.5f, 9, 7};
+  rivals.periods[1].players[11] = {FL_Attack, 12, -0.4f, 9, 7};
   coach->formation.team[TS_Right].count = 1;
 
   LiveSnapshot s = {};
@@ -85,7 +85,7 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   EXPECT_NE(json.find("\"says_left\":100,\"events\":0,"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"side\":\"left\",\"name\":\"Rivals\",\"colour\":\"#d7332b\",\"score\":2,\"possession\":0.750,"
                       "\"kicks\":3,\"shots\":0,\"goals_from_shots\":0,\"formation\":{\"period\":2,\"from\":3000,"
-                      "\"lines\":\"4-4-2\",\"players\":[null,[2,-35,-20],null,null,null,null,null,null,null,null,[4,12,4]]},"
+                      "\"lines\":\"4-4-2\",\"players\":[null,[2,-35,-20],null,null,null,null,null,null,null,null,[4,12,0]]},"
                       "\"players\":[[4,-3.0,7.0,-150,null,null,null,null,1]]}"),
             std::string::npos)
       << json;
