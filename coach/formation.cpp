@@ -149,6 +149,7 @@ void open_period(TeamFormation& t, int cycle) {
   FormationPeriod& p = t.periods[t.count++];
   std::memset(&p, 0, sizeof p);
   p.from = p.to = cycle;
+  t.revision++;
 }
 
 // Nothing of the play counted so far belongs to the team's shape now.
@@ -230,6 +231,7 @@ void end_block(TeamFormation& t, const FormationSight& s, int side) {
   }
   FormationPeriod& p = t.periods[t.count - 1];
   describe(t.period_counts, on_field, t.period_play >= FORMATION_MIN_PLAY, &p);
+  t.revision++;
 }
 
 void observe_team(TeamFormation& t, const FormationSight& s, int side, bool counted) {

@@ -100,6 +100,10 @@ struct TeamFormation {
   bool kickoff_present[FORMATION_NUMBERS];
   int kickoff_cycle;
   bool kickoff_pending;
+  // Times a period began or the current one's lines and players were
+  // worked out again (its from, lines and players change only then): a
+  // copy of the current period holds while this is the same.
+  int revision;
   const FormationPeriod* Current() const { return count > 0 ? &periods[count - 1] : nullptr; }
 };
 

@@ -56,12 +56,16 @@ void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
   s->subs_left = coach.subs_left;
   int says = coach.say_coach_cnt_max - coach.says_made;
   s->says_left = coach.says_spent || says < 0 ? 0 : says;
-  // The current period only: the watch's earlier ones are the report's.
+  // The current period only (the watch's earlier ones are the report's),
+  // and only when the watch has worked it out again since this slot's copy:
+  // once in 40 sights of play.
   for (int side = 0; side < 2; side++) {
     const TeamFormation& t = coach.formation.team[side];
+    if (s->formation_revision[side] == t.revision) continue;
     const FormationPeriod* current = t.Current();
     s->formation_periods[side] = current != nullptr ? t.count : 0;
     if (current != nullptr) s->formation[side] = *current;
+    s->formation_revision[side] = t.revision;
   }
 }
 

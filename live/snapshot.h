@@ -55,8 +55,10 @@ struct LiveSnapshot {
   int subs_left, says_left;
   // By side: how the team lines up as the formation watch has it now, its
   // current period (number formation_periods, 1 for the first; 0 before
-  // any play, with the period left as it was).
+  // any play, with the period left as it was), as of the watch's
+  // formation_revision (copied again only when that moved on).
   int formation_periods[2];
+  int formation_revision[2];
   FormationPeriod formation[2];
 };
 

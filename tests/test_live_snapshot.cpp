@@ -60,7 +60,9 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   snprintf(rivals.periods[1].lines, FORMATION_LINES, "%s", "4-4-2");
   rivals.periods[1].players[2] = {FL_Defence, -35.4f, -20, 4.6f, 6.2f};
   rivals.periods[1].players[11] = {FL_Attack, 12, -0.4f, 9, 7};
+  rivals.revision = 3;
   coach->formation.team[TS_Right].count = 1;
+  coach->formation.team[TS_Right].revision = 1;
 
   LiveSnapshot s = {};
   FillLiveSnapshot(*coach, &s);
@@ -100,6 +102,14 @@ TEST(LiveSnapshot, HoldsWhatTheCoachKnows) {
   coach->says_spent = TRUE;
   FillLiveSnapshot(*coach, &s);
   EXPECT_EQ(s.says_left, 0);
+  // A formation is copied again only once the watch has worked it out
+  // again.
+  snprintf(rivals.periods[1].lines, FORMATION_LINES, "%s", "4-5-1");
+  FillLiveSnapshot(*coach, &s);
+  EXPECT_STREQ(s.formation[TS_Left].lines, "4-4-2");
+  rivals.revision++;
+  FillLiveSnapshot(*coach, &s);
+  EXPECT_STREQ(s.formation[TS_Left].lines, "4-5-1");
 }
 
 // Every figure at its widest, names that escape to twice their length,
