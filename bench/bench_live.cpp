@@ -2,7 +2,9 @@
 // of a replayed game (tests/fixtures/logs/v6.rcg), and headless Chromium,
 // already started, opens it; the time from the page's request to the
 // first frame with the match drawn on it (the page notes it, from the
-// browser's own clock) is the figure, one load an iteration.
+// browser's own clock) is the figure, one load an iteration. The browser's
+// first load, which also starts the page's renderer process, is counted
+// apart (cold_ms), before the iterations.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -34,23 +36,30 @@ void BM_LivePageFirstPaint(benchmark::State& state) {
     state.SkipWithError("no browser");
     return;
   }
-  double worst = 0;
-  for (auto _ : state) {
+  // Milliseconds from the page's request to its first frame with the
+  // match; -1 when it drew none.
+  auto load = [&]() {
     browser.Navigate(page);
     std::string ms;
     for (int i = 0; i < 500 && ms.empty(); i++) {
       usleep(10000);
       ms = browser.Evaluate("document.body && document.body.dataset.firstStateMs || ''");
     }
-    if (ms.empty()) {
+    return ms.empty() ? -1.0 : atof(ms.c_str());
+  };
+  double cold = load();
+  double worst = 0;
+  for (auto _ : state) {
+    double ms = load();
+    if (ms < 0 || cold < 0) {
       state.SkipWithError("the page drew no match");
       break;
     }
-    double seconds = atof(ms.c_str()) / 1000;
-    worst = seconds > worst ? seconds : worst;
-    state.SetIterationTime(seconds);
+    worst = ms > worst ? ms : worst;
+    state.SetIterationTime(ms / 1000);
   }
-  state.counters["worst_ms"] = worst * 1000;
+  state.counters["cold_ms"] = cold;
+  state.counters["worst_ms"] = worst;
   kill(coach.pid(), SIGINT);
   coach.Wait(10000);
   for (const char* name : {"/v6.json", "/v6.html"}) std::remove((reports + name).c_str());
