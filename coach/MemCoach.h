@@ -246,6 +246,9 @@ public:
   bool SentOff(TeamSide side, int number);
   // The best-ranked type that the team may still take, or -1.
   int FreeTypeByRank(int first_rank);
+  // The type's place in the ranking (0 for the default type), -1 when it
+  // has none.
+  int RankOfType(int type) const;
 
   // the server's parameters have arrived: derives again what depends on them
   void ServerParamsChanged(float old_stamina_max);

@@ -17,7 +17,7 @@ void CoachInfo::TacticalAnalysis() {
 void CoachInfo::SendCoachMessage() {
   char message[1000] = "";
   if (tactic_changed) snprintf(message, sizeof message, " (ct %d)", tactic);
-  if (message[0] != '\0') Say(this, message);
+  if (message[0] != '\0' && Say(this, message) == 0) TellDecision("said at %d: tactic%s", GetTime(), message);
 }
 
 // Appends piece to the text in buffer, cut to the buffer's size.

@@ -61,6 +61,16 @@ static int send_command(CommandChannel* channel, const char* text, CommandKind k
   return 0;
 }
 
+void TellDecision(const char* format, ...) {
+  char line[200];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  fprintf(stderr, "%s\n", line);
+  fflush(stderr);
+}
+
 static void write_talk_line(CoachInfo* coach) {
   fprintf(stderr, "%d) Coach Talks \n", coach->GetTime());
   fflush(stderr);

@@ -74,4 +74,9 @@ int Done(CoachInfo* coach);
 // The coach leaves the game; no answer comes.
 int Bye(CoachInfo* coach);
 
+// One plain line on standard error that tells a decision of the coach
+// (a type given, a substitution, a say and its kind, an opponent's type
+// found), beside the terse lines of its log.
+void TellDecision(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 #endif

@@ -75,6 +75,7 @@ void CoachInfo::SayOpponentFormation() {
   if (!SayAllowed(SK_Formation)) return;
   char text[64];
   if (EncodeFormationText(p->lines, line, x, y, text, sizeof text) < 0 || Say(this, text) != 0) return;
+  TellDecision("said at %d: opponents' formation %s", GetTime(), p->lines);
   said.period = t.count;
   memcpy(said.lines, p->lines, sizeof said.lines);
   memcpy(said.line, line, sizeof said.line);

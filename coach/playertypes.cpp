@@ -41,6 +41,12 @@ static bool type_free(const CoachInfo* c, int type, int player) {
   return taken < c->rules.pt_max;
 }
 
+int CoachInfo::RankOfType(int type) const {
+  for (int rank = 0; rank < NUM_PLAYER_TYPES; rank++)
+    if (type_order[rank] == type) return rank;
+  return -1;
+}
+
 int CoachInfo::FreeTypeByRank(int first_rank) {
   for (int rank = first_rank; rank < NUM_PLAYER_TYPES; rank++) {
     int t = type_order[rank];
@@ -97,6 +103,7 @@ void CoachInfo::RequestPlannedTypes() {
     if (ChangePlayerType(this, n, t) == 0) {
       type_word.pending_type[n] = t;
       type_word.pending_sub[n] = FALSE;
+      TellDecision("type %d to player %d (rank %d)", t, n, RankOfType(t));
     }
   }
 }
@@ -106,7 +113,9 @@ void CoachInfo::SayTypeNotices() {
     if (!type_word.notice_due[n] || !SayAllowed(SK_TypeNotice)) continue;
     char text[200];
     snprintf(text, sizeof text, "(cp %d %d)", n, type_word.player_type[n]);
-    if (Say(this, text) == 0) type_word.notice_due[n] = FALSE;
+    if (Say(this, text) != 0) continue;
+    type_word.notice_due[n] = FALSE;
+    TellDecision("said at %d: type notices %s", GetTime(), text);
   }
 }
 
@@ -262,10 +271,9 @@ void CoachInfo::MakeSubstitutions() {
     if (ChangePlayerType(this, n, type) == 0) {
       type_word.pending_type[n] = type;
       type_word.pending_sub[n] = TRUE;
+      TellDecision("substitution: player %d (recovery %.2f) -> type %d at cycle %d", n, recovery[n], type, GetTime());
     }
-    for (int rank = 1; rank < NUM_PLAYER_TYPES; rank++) {
-      if (type_order[rank] == type) next_sub_type = rank + 1;
-    }
+    next_sub_type = RankOfType(type) + 1;
     fprintf(stderr, "%sSubstitution Player %d Rec: %1.2f \n%s", STARS, n, recovery[n], STARS);
   }
 }

@@ -91,7 +91,7 @@ void CoachInfo::ActOnSight() {
       char payload[sizeof text - (sizeof " (ws )" - 1)];
       EncodeWorldState(*this, my_side, cards.shown, payload, sizeof payload);
       snprintf(text, sizeof text, " (ws %s)", payload);
-      Say(this, text);
+      if (Say(this, text) == 0) TellDecision("said at %d: world state", time);
       count_play_off = 1;
       return;
     }

@@ -64,7 +64,11 @@ void CoachInfo::ObserveTypes() {
       a.type_claims_checked[side]++;
       if (known != type) a.type_claims_wrong[side]++;
     }
-    if (side == their_side && valid_number(number)) watch.opponent_type_due[number] = TRUE;
+    if (side != their_side || !valid_number(number)) continue;
+    watch.opponent_type_due[number] = TRUE;
+    if (!analyze_log)
+      TellDecision("opponent %d is type %d (found by watching at cycle %d)", number, type,
+                   watch.inference.ClaimCycle(side, number));
   }
 }
 
@@ -90,6 +94,7 @@ void CoachInfo::SayOpponentTypes() {
   if (k <= 3) return;
   snprintf(text + k, sizeof text - (size_t)k, ")");
   if (Say(this, text) != 0) return;
+  TellDecision("said at %d: opponents' types %s", GetTime(), text);
   // A claim that did not fit waits for the next say.
   for (int n = 1; n < PLAYER_ARRAY; n++)
     if (said[n]) watch.opponent_type_due[n] = FALSE;

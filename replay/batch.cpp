@@ -49,49 +49,68 @@ static void error_line(const char* format, const char* text, const char* reason)
 
 // ---- the logs ----
 
+// A path of -log_fn, or a file found in a folder among them; failure
+// says why a path gave no log to analyse (empty when it gives one).
+struct FoundPath {
+  std::string path;
+  std::string failure;
+};
+
 // Appends the regular files of the folder whose names do not begin with
-// '.', sorted by name. FALSE, with one error line, when it cannot be read.
-static bool list_folder(const char* folder, std::vector<std::string>* paths) {
+// '.', sorted by name. The reason in *failure (nothing appended) when it
+// cannot be read or holds none.
+static void list_folder(const char* folder, std::vector<FoundPath>* found, std::string* failure) {
   DIR* dir = opendir(folder);
   if (dir == nullptr) {
-    error_line("Cannot read the folder %.900s: %s", folder, strerror(errno));
-    return false;
+    *failure = std::string("cannot read the folder: ") + strerror(errno);
+    return;
   }
   size_t length = strlen(folder);
   const char* separator = length > 0 && folder[length - 1] == '/' ? "" : "/";
-  std::vector<std::string> found;
+  std::vector<std::string> files;
+  int folders = 0;
   for (dirent* entry = readdir(dir); entry != nullptr; entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::string path = std::string(folder) + separator + entry->d_name;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.push_back(path);
+    if (stat(path.c_str(), &info) != 0) continue;
+    if (S_ISREG(info.st_mode)) files.push_back(path);
+    folders += S_ISDIR(info.st_mode) ? 1 : 0;
   }
   closedir(dir);
+  if (files.empty()) {
+    *failure = folders > 0 ? "a folder with no file, only folders (a batch reads no folder inside a folder)"
+                           : "a folder with no file";
+    return;
+  }
   // One folder's paths differ only in the name.
-  std::sort(found.begin(), found.end());
-  paths->insert(paths->end(), found.begin(), found.end());
-  return true;
+  std::sort(files.begin(), files.end());
+  for (const std::string& path : files) found->push_back({path, ""});
 }
 
-// The paths of -log_fn, each folder among them replaced by its files.
-static bool collect_paths(const OptionInfo& options, std::vector<std::string>* paths) {
+// The paths of -log_fn, each folder among them replaced by its files. A
+// folder that gives none is a failed log of its own among several paths;
+// as the only path it leaves nothing to analyse.
+static bool collect_paths(const OptionInfo& options, std::vector<FoundPath>* found) {
   char* single[] = {const_cast<char*>(options.log_fn)};
   char** words = options.num_log_fn_words > 0 ? options.log_fn_words : single;
   int count = options.num_log_fn_words > 0 ? options.num_log_fn_words : 1;
   for (int i = 0; i < count; i++) {
     if (!is_folder(words[i])) {
-      paths->push_back(words[i]);
-    } else if (!list_folder(words[i], paths)) {
-      return false;
+      found->push_back({words[i], ""});
+    } else {
+      std::string failure;
+      list_folder(words[i], found, &failure);
+      if (!failure.empty() && count == 1) {
+        error_line("No game log found in %.900s: %s", words[i], failure.c_str());
+        return false;
+      }
+      if (!failure.empty()) found->push_back({words[i], failure});
     }
-    if (paths->size() > MAX_BATCH_LOGS) {
+    if (found->size() > MAX_BATCH_LOGS) {
       my_error("More than %d logs in one batch", MAX_BATCH_LOGS);
       return false;
     }
-  }
-  if (paths->empty()) {
-    error_line("No game log found in %.900s%s", words[0], count > 1 ? " and the other paths" : "");
-    return false;
   }
   return true;
 }
@@ -102,7 +121,7 @@ static void assign_names(const CoachInfo& coach, std::vector<BatchLog>& logs) {
   std::set<std::string> taken = {"index"};
   for (BatchLog& log : logs) {
     char base[BATCH_NAME - 12];
-    ReportName(coach, log.path.c_str(), base, sizeof base);
+    ReportName(coach, log.path.c_str(), -1, base, sizeof base);
     snprintf(log.name, sizeof log.name, "%s", base);
     for (int k = 2; taken.count(log.name) > 0; k++) snprintf(log.name, sizeof log.name, "%s-%d", base, k);
     taken.insert(log.name);
@@ -215,6 +234,7 @@ struct Tally {
   int done;
   int failed;
   int cut;  // analysed, but cut before the game's end
+  int damaged;  // analysed, but damaged
   long long frames;  // of the logs analysed
 };
 
@@ -235,6 +255,7 @@ static void note_result(const BatchLog& log, bool progress, Tally* tally) {
   if (log.result.analysed) {
     tally->frames += log.result.game.frames;
     tally->cut += log.result.cut ? 1 : 0;
+    tally->damaged += log.result.damaged ? 1 : 0;
     return;
   }
   tally->failed++;
@@ -249,8 +270,10 @@ static void closing_line(const Tally& tally, int count, double elapsed, const ch
   char rate[24];
   double seconds = elapsed > 0 ? elapsed : 1e-9;
   rate_text((double)tally.frames / seconds, rate, sizeof rate);
-  printf("Analysed %d of %d logs in %.1f s (%.1f games/s, %s frames/s); reports in %s; %d cut; %d failed\n",
-         count - tally.failed, count, elapsed, (count - tally.failed) / seconds, rate, folder, tally.cut, tally.failed);
+  printf("Analysed %d of %d logs in %.1f s (%.1f games/s, %s frames/s); reports in %s; %d cut; %d damaged; %d "
+         "failed\n",
+         count - tally.failed, count, elapsed, (count - tally.failed) / seconds, rate, folder, tally.cut, tally.damaged,
+         tally.failed);
   fflush(stdout);
 }
 
@@ -282,7 +305,9 @@ static void run_workers(CoachInfo* coach, std::vector<BatchLog>& logs, const cha
     }
     while ((int)running.size() < jobs && next < count) {
       Worker worker;
-      if (start_worker(coach, logs.data(), next, folder, &worker)) {
+      if (logs[next].given_failed) {
+        note_result(logs[next], progress, tally);
+      } else if (start_worker(coach, logs.data(), next, folder, &worker)) {
         running.push_back(worker);
       } else {
         note_result(logs[next], progress, tally);
@@ -313,7 +338,7 @@ static void run_workers(CoachInfo* coach, std::vector<BatchLog>& logs, const cha
 int AnalyzeLogBatch(CoachInfo* coach) {
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
-  std::vector<std::string> paths;
+  std::vector<FoundPath> paths;
   if (!collect_paths(*coach, &paths)) return ES_Setup;
 
   // The output folder without the '/' at its end ("." when empty).
@@ -331,7 +356,11 @@ int AnalyzeLogBatch(CoachInfo* coach) {
   }
 
   std::vector<BatchLog> logs(paths.size());
-  for (size_t i = 0; i < paths.size(); i++) logs[i].path = paths[i];
+  for (size_t i = 0; i < paths.size(); i++) {
+    logs[i].path = paths[i].path;
+    logs[i].given_failed = !paths[i].failure.empty();
+    if (logs[i].given_failed) fail(&logs[i], paths[i].failure.c_str(), "");
+  }
   assign_names(*coach, logs);
 
   long jobs = coach->jobs > 0 ? coach->jobs : sysconf(_SC_NPROCESSORS_ONLN);
@@ -339,7 +368,7 @@ int AnalyzeLogBatch(CoachInfo* coach) {
   if (jobs > MAX_BATCH_JOBS) jobs = MAX_BATCH_JOBS;
   if (jobs > (long)logs.size()) jobs = (long)logs.size();
 
-  Tally tally = {0, 0, 0, 0};
+  Tally tally = {0, 0, 0, 0, 0};
   run_workers(coach, logs, folder, (int)jobs, &tally);
   bool written = WriteBatchSummary(folder, logs.data(), (int)logs.size());
   written = WriteBatchIndex(folder, logs.data(), (int)logs.size()) && written;

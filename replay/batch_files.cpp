@@ -7,6 +7,12 @@
 #include "replay/batch_log.h"
 #include "replay/logfile.h"
 
+const char* BatchStatusName(const BatchResult& r) {
+  if (!r.analysed) return "failed";
+  if (r.damaged) return "damaged";
+  return r.cut ? "cut" : "ok";
+}
+
 // ---- summary.csv ----
 
 // A text field, always quoted, quotes doubled. A leading = + - @ gets a
@@ -68,11 +74,11 @@ static void csv_row(FILE* out, const BatchLog& log) {
   const BatchResult& r = log.result;
   csv_text(out, log.path.c_str());
   fputc(',', out);
-  csv_text(out, r.cut ? "cut" : r.analysed ? "ok" : "failed");
+  csv_text(out, BatchStatusName(r));
   fputc(',', out);
   char reason[BATCH_REASON];
-  snprintf(reason, sizeof reason, "%s", r.cut ? "" : r.analysed ? "" : r.reason);
-  if (r.cut) snprintf(reason, sizeof reason, "cut at cycle %d", r.cut_at);
+  snprintf(reason, sizeof reason, "%s", r.analysed && !r.damaged ? "" : r.reason);
+  if (r.cut && !r.damaged) snprintf(reason, sizeof reason, "cut at cycle %d", r.cut_at);
   csv_text(out, reason);
   if (!r.analysed) {
     for (int i = 0, n = figure_columns(); i < n; i++) fputc(',', out);
@@ -133,14 +139,25 @@ static const char kPageHead[] =
     "td.c{text-align:center;font-variant-numeric:tabular-nums}\n"
     "tr.failed td{color:#a00}\n"
     "tr.cut td{color:#a60}\n"
+    "tr.damaged td{color:#a40}\n"
     "</style>\n</head>\n<body>\n<h1>Match reports</h1>\n";
 
 static void index_row(FILE* out, int number, const BatchLog& log) {
   const BatchResult& r = log.result;
-  fprintf(out, "<tr%s><td class=\"n\">%d</td><td>", r.cut ? " class=\"cut\"" : r.analysed ? "" : " class=\"failed\"",
-          number);
+  const char* status = BatchStatusName(r);
+  if (strcmp(status, "ok") == 0) {
+    fprintf(out, "<tr><td class=\"n\">%d</td><td>", number);
+  } else {
+    fprintf(out, "<tr class=\"%s\"><td class=\"n\">%d</td><td>", status, number);
+  }
   WriteHtmlText(out, log.path.c_str());
-  if (r.cut) fprintf(out, " (cut at cycle %d)", r.cut_at);
+  if (r.damaged) {
+    fputs(" (", out);
+    WriteHtmlText(out, r.reason);
+    fputs(")", out);
+  } else if (r.cut) {
+    fprintf(out, " (cut at cycle %d)", r.cut_at);
+  }
   fputs("</td>", out);
   if (!r.analysed) {
     fputs("<td colspan=\"7\">failed: ", out);
@@ -175,15 +192,16 @@ static void index_row(FILE* out, int number, const BatchLog& log) {
 }
 
 static void write_index(FILE* out, const BatchLog* logs, int count) {
-  int failed = 0, cut = 0;
+  int failed = 0, cut = 0, damaged = 0;
   for (int i = 0; i < count; i++) {
     failed += logs[i].result.analysed ? 0 : 1;
     cut += logs[i].result.cut ? 1 : 0;
+    damaged += logs[i].result.damaged ? 1 : 0;
   }
   fputs(kPageHead, out);
-  fprintf(out, "<p>%d of %d logs analysed, %d of them cut, %d failed. Every game's figures: <a "
+  fprintf(out, "<p>%d of %d logs analysed, %d of them cut, %d damaged, %d failed. Every game's figures: <a "
                "href=\"summary.csv\">summary.csv</a>.</p>\n",
-          count - failed, count, cut, failed);
+          count - failed, count, cut, damaged, failed);
   fputs("<table>\n<thead><tr><th>#</th><th>Log</th><th>Left team</th><th>Score</th><th>Right team</th>"
         "<th>Possession</th><th>Shots</th><th>Lines</th><th>Report</th></tr></thead>\n<tbody>\n", out);
   for (int i = 0; i < count; i++) index_row(out, i + 1, logs[i]);

@@ -13,10 +13,11 @@
 // What a worker sends back through its pipe, in one write: the record is
 // far smaller than PIPE_BUF, so it arrives whole or not at all.
 struct BatchResult {
-  int analysed;                // TRUE: replayed to its end, report written
+  int analysed;                // TRUE: replayed, report written
   int cut;                     // TRUE: analysed, but the log ends before the game's end
   int cut_at;                  // the last cycle read of a cut log
-  char reason[BATCH_REASON];   // why not, when not
+  int damaged;                 // TRUE: analysed, but the log is damaged (reason says how)
+  char reason[BATCH_REASON];   // why not analysed; how a damaged log is damaged
   int format;                  // LogFormat
   int compressed;              // gzip
   // The parts of the game's report model that its row shows.
@@ -31,6 +32,7 @@ struct BatchLog {
   std::string path;
   char name[BATCH_NAME];  // of its report's files, unique in the batch
   BatchResult result;
+  bool given_failed = false;  // a path that gives no log: failed before any worker
 };
 
 // Runs in the worker process: replays the log into the coach's state
@@ -42,6 +44,10 @@ struct BatchLog {
 // whose first "COACH ERROR" line is the reason of a failure. Never returns.
 [[noreturn]] void RunBatchWorker(CoachInfo* coach, const BatchLog& log, const char* folder, const char* work_folder,
                                  int out_fd);
+
+// "ok", "cut", "damaged" or "failed": the log's status in the batch's
+// files (a log both cut and damaged is damaged).
+const char* BatchStatusName(const BatchResult& r);
 
 // The batch's files in the folder: summary.csv and index.html. FALSE, with
 // one error line, when one cannot be written.

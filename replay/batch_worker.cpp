@@ -85,21 +85,32 @@ static void analyse(CoachInfo* coach, const BatchLog& log, const char* folder, c
   detect_format(path, result);
   CopyText(coach->log_fn, sizeof coach->log_fn, path);
   CopyText(coach->output_directory, sizeof coach->output_directory, work);
-  int status = AnalyzeLogLoop(coach);
+  // Room for the words before it in a reason.
+  char ending[BATCH_REASON - 32] = "";
+  int status = AnalyzeLogLoop(coach, ending, sizeof ending);
   // The replay named its report by the log's path.
   char name[BATCH_NAME];
-  ReportName(*coach, path, name, sizeof name);
-  // A cut log's report is of what was read; it is kept, marked cut.
-  bool read = status == ES_Ok || status == ES_CutLog;
+  ReportName(*coach, path, -1, name, sizeof name);
+  // The report of a cut or damaged log is of what was read; it is kept,
+  // marked so. A log that could not be read has none (ending empty).
+  bool damaged = status == ES_BadLog && ending[0] != '\0';
+  bool read = status == ES_Ok || status == ES_CutLog || damaged;
   if (status >= ES_Signal || coach->stop_signal != 0) {
     snprintf(result->reason, sizeof result->reason, "stopped by a signal; no report");
   } else if (read && coach->analysis.frames == 0) {
-    snprintf(result->reason, sizeof result->reason, "no frame in the log");
+    if (damaged) {
+      snprintf(result->reason, sizeof result->reason, "no frame read: the log is %s", ending);
+    } else {
+      snprintf(result->reason, sizeof result->reason, "no frame in the log%s",
+               status == ES_CutLog ? " (it is cut before its first frame)" : "");
+    }
   } else if (read && move_report(work, name, folder, log.name, ".json", result) &&
              move_report(work, name, folder, log.name, ".html", result)) {
     result->analysed = TRUE;
     result->cut = status == ES_CutLog;
     result->cut_at = coach->analysis.last_time;
+    result->damaged = damaged;
+    if (damaged) CopyText(result->reason, sizeof result->reason, ending);
     fill_figures(coach, result);
   }
   // What a failed replay left (a report of a damaged log) goes.

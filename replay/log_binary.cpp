@@ -87,7 +87,7 @@ static void FrameName(char* out, const char* stored) {
   out[length] = '\0';
 }
 
-int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in, long long at) {
   int mode = NetShort(record->mode);
   if (mode == MSG_MODE) return MSG_MODE;
   if (mode != SHOW_MODE) return 0;
@@ -111,7 +111,11 @@ int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame) {
     TeamSide side = object.side == 1 ? TS_Left : TS_Right;
     ReplayPlayer* p = ReplaySlot(frame, side, object.unum);
     if (p == nullptr) {
-      my_error("Tried to get player with bad nubmer: %d", object.unum);
+      if (in != nullptr) {
+        char text[80];
+        snprintf(text, sizeof text, "A player of number %d, skipped,", object.unum);
+        SkipMalformed(in, text, at + (long long)(offsetof(dispinfo_t, body.show.pos) + sizeof(pos_t) * (size_t)i), 0);
+      }
       continue;
     }
     BeginReplayPlayer(p, side, object.unum);
@@ -164,10 +168,10 @@ bool ReadMessage(LogInput* in, const LogSink& sink, int time, bool* fault, bool*
   memcpy(&length_field, in->data + 2, 2);
   int length = MessageLength(length_field);
   if (length < 0) {
-    char text[100];
+    char text[100], damage[100];
     snprintf(text, sizeof text, "logfile message length too large %d", NetShort(length_field));
-    ReportLogFault(in, text, in->offset + 2, 0);
-    in->damaged_at = in->offset + 2;
+    snprintf(damage, sizeof damage, "a message length that cannot be, %d", NetShort(length_field));
+    EndAtFault(in, text, damage, in->offset + 2);
     *fault = true;
     return false;
   }
@@ -247,11 +251,11 @@ int ReadVersion1(LogInput* in, const LogSink& sink) {
     memcpy(&record, in->data, sizeof record);
     long long at = in->offset;
     ConsumeLog(in, sizeof record);
-    int mode = DispInfoToFrame(&record, &frame);
+    int mode = DispInfoToFrame(&record, &frame, in, at);
     if (mode == 0) {
       char text[100];
       snprintf(text, sizeof text, "A record of unknown mode %d, skipped,", NetShort(record.mode));
-      ReportLogFault(in, text, at, 0);
+      SkipMalformed(in, text, at, 0);
     }
     if (mode == SHOW_MODE) {
       go_on = sink.frame(sink.context, frame);
@@ -297,10 +301,10 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       continue;
     }
     if (body == 0) {
-      char text[100];
+      char text[100], damage[100];
       snprintf(text, sizeof text, "Bad mode in logfile: %d", tag);
-      ReportLogFault(in, text, at, 0);
-      in->damaged_at = at;
+      snprintf(damage, sizeof damage, "a record of an unknown kind, %d", tag);
+      EndAtFault(in, text, damage, at);
       fault = true;
       break;
     }
@@ -315,7 +319,7 @@ int ReadBinaryLog(LogInput* in, LogFormat format, const LogSink& sink) {
       const unsigned char show_mode[2] = {0, SHOW_MODE};
       memcpy(&record.mode, show_mode, 2);
       memcpy(&record.body.show, b, V2_SHOW);
-      DispInfoToFrame(&record, &frame);
+      DispInfoToFrame(&record, &frame, in, at);
       go_on = sink.frame(sink.context, frame);
     } else {
       switch (tag) {

@@ -257,7 +257,7 @@ int ReadTextLog(LogInput* in, LogFormat, const LogSink& sink) {
     // The last line, cut short by the end of the log, is told with the cut.
     bool last_cut = in->cut && in->length == 0;
     if (!ok && !last_cut)
-      ReportLogFault(in, cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
+      SkipMalformed(in, cut ? "A record too long, skipped," : "A malformed record, skipped,", at, number);
     at = in->offset;
   }
   return ES_Ok;

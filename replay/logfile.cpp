@@ -79,15 +79,37 @@ void ReportLogFault(const LogInput* in, const char* what, long long offset, long
   my_error(text);
 }
 
-// Damaged compressed data: where in the file, and how much of the log was
-// inflated before it.
-static void ReportDamagedPacked(const LogInput& in) {
-  char text[240];
-  snprintf(text, sizeof text,
-           "The compressed log is damaged at byte %lld of the file%s (%lld bytes of the log inflated before it); the "
-           "replay ends there",
-           in.damaged_at, in.checksum_failed ? ", where its checksum does not match what was inflated" : "",
-           in.offset + (long long)in.length);
+// A log damaged in its middle can give hundreds; the report counts them all.
+static const int MALFORMED_TOLD = 10;
+
+void SkipMalformed(LogInput* in, const char* what, long long offset, long long line) {
+  if (in->malformed++ == 0) in->first_malformed_at = offset;
+  if (in->malformed <= MALFORMED_TOLD) {
+    ReportLogFault(in, what, offset, line);
+  } else if (in->malformed == MALFORMED_TOLD + 1 && !in->quiet) {
+    my_error("More malformed records follow, not told one by one: the report counts them");
+  }
+}
+
+void EndAtFault(LogInput* in, const char* line, const char* damage, long long offset) {
+  ReportLogFault(in, line, offset, 0);
+  in->damaged_at = offset;
+  CopyText(in->damage, sizeof in->damage, damage);
+}
+
+// Damaged compressed data: where in the file and what, how much of the
+// log was inflated, and how far the replay got (last_cycle, -1 before a
+// frame).
+static void ReportDamagedPacked(const LogInput& in, int last_cycle) {
+  char first[100] = "", how_far[60] = "; no frame was read";
+  if (in.first_malformed_at >= 0)
+    snprintf(first, sizeof first, "; the first malformed record is at byte %lld of the log", in.first_malformed_at);
+  if (last_cycle >= 0) snprintf(how_far, sizeof how_far, "; the replay ends at cycle %d", last_cycle);
+  char text[400];
+  snprintf(text, sizeof text, "The compressed log is damaged %s byte %lld of the file: %s (%lld bytes of the log "
+           "inflated%s)%s%s",
+           in.checksum_failed ? "before" : "at", in.damaged_at, in.damage, in.offset + (long long)in.length,
+           in.checksum_failed ? "" : " before it", first, how_far);
   my_error(text);
 }
 
@@ -233,7 +255,7 @@ static int DetectFormat(CoachInfo* coach, LogInput* in, LogFormat* format) {
   *format = DetectLogFormat(in->data, seen);
   if (*format != LF_Unknown) return ES_Ok;
   if (in->failed && in->gzip) {
-    ReportDamagedPacked(*in);
+    ReportDamagedPacked(*in, -1);
   } else {
     char start[80], text[640];
     DescribeStart(in->data, seen, start, sizeof start);
@@ -248,7 +270,8 @@ static int DetectFormat(CoachInfo* coach, LogInput* in, LogFormat* format) {
 }
 
 // Every record into the coach's state; the status of the reading, and in
-// source where a fault of the file ended it.
+// source where a fault of the file ended it, what it is and how far the
+// replay got.
 static int ReplayRecords(CoachInfo* coach, LogInput* in, LogFormat format, ReportSource* source) {
   PrepareReplay(coach->log_fn, coach);
   int status = ReadLogRecords(in, format, ReplaySink(coach));
@@ -261,20 +284,28 @@ static int ReplayRecords(CoachInfo* coach, LogInput* in, LogFormat format, Repor
       RefillLog(in, LOG_WINDOW);
     }
   }
+  const GameAnalysis& a = coach->analysis;
   if (in->failed) {
     if (in->gzip) {
-      ReportDamagedPacked(*in);
-      source->damaged_at = in->damaged_at;
+      ReportDamagedPacked(*in, a.frames > 0 ? a.last_time : -1);
       source->damaged_packed = true;
+      source->damage_before = in->checksum_failed;
     } else {
       char text[120];
       snprintf(text, sizeof text, "The log could not be read past byte %lld", in->offset + (long long)in->length);
       my_error(text);
-      source->damaged_at = in->offset + (long long)in->length;
+      in->damaged_at = in->offset + (long long)in->length;
+      CopyText(in->damage, sizeof in->damage, "the file could not be read further");
     }
     status = ES_BadLog;
-  } else if (status == ES_BadLog) {
+  }
+  if (status == ES_BadLog) {
+    // The input is closed before the report is written.
+    static char damage[sizeof in->damage];
+    CopyText(damage, sizeof damage, in->damage);
     source->damaged_at = in->damaged_at;
+    source->damage = damage;
+    source->read_to = a.frames > 0 ? a.last_time : -1;
   }
   return status;
 }
@@ -285,13 +316,22 @@ static int ReplayRecords(CoachInfo* coach, LogInput* in, LogFormat format, Repor
 static int JudgeEnding(CoachInfo* coach, const LogInput& in, int status, ReportSource* source) {
   const GameAnalysis& a = coach->analysis;
   bool ended = a.result_seen || (a.mode_count[PM_Time_Over] > 0 && !in.cut);
-  if (status == ES_Ok && !coach->shutdown && !ended && a.frames > 0) {
-    source->cut_at = a.last_time;
-    fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
-            in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+  if (status == ES_Ok && !coach->shutdown && !ended) {
+    if (a.frames > 0) {
+      source->cut_at = a.last_time;
+      fprintf(stderr, "The log is cut: it ends at cycle %d, %s; the report is of what was read\n", a.last_time,
+              in.cut ? "inside a record" : "before the game's end (no result and no time_over)");
+    } else {
+      fprintf(stderr, "The log is cut: it ends %s, before any frame\n",
+              in.cut ? "inside its first record" : "after its header");
+    }
     fflush(stderr);
-    return ES_CutLog;
+    status = ES_CutLog;
   }
+  // Records skipped as malformed: the log is damaged, though read to its end.
+  source->malformed = in.malformed;
+  source->first_malformed_at = in.first_malformed_at;
+  if (in.malformed > 0) status = ES_BadLog;
   return status;
 }
 
@@ -313,12 +353,11 @@ static int ReportReplay(CoachInfo* coach, LogFormat format, bool compressed, Rep
   char kind[64];
   snprintf(kind, sizeof kind, "game log %s%s", LogFormatName(format), compressed ? ", gzip-compressed" : "");
   source.format = kind;
-  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && (status == ES_Ok || status == ES_CutLog))
-    status = ES_Setup;
+  if (!WriteGameReport(*coach, source, coach->output_directory, stdout) && status != ES_BadLog) status = ES_Setup;
   return status;
 }
 
-int AnalyzeLogLoop(CoachInfo* coach) {
+int AnalyzeLogLoop(CoachInfo* coach, char* ending, size_t ending_size) {
   int status = BeginReplay(coach);
   if (status != ES_Ok) return status;
   static LogInput in;
@@ -333,5 +372,6 @@ int AnalyzeLogLoop(CoachInfo* coach) {
   status = JudgeEnding(coach, in, status, &source);
   bool compressed = in.gzip;
   CloseLogInput(&in);
+  if (ending != nullptr) LogEndingText(source, ending, ending_size);
   return ReportReplay(coach, format, compressed, source, status);
 }

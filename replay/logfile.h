@@ -113,6 +113,12 @@ int ReadJsonLog(LogInput* in, const LogSink& sink);
 // A fault of the file at a place: reported once, with the offset in the
 // (inflated) log and, for text, the line; nothing when the input is quiet.
 void ReportLogFault(const LogInput* in, const char* what, long long offset, long long line);
+// A malformed record (or part of one) skipped: reported as a fault, and
+// counted, with the first one's offset, for the report.
+void SkipMalformed(LogInput* in, const char* what, long long offset, long long line);
+// A fault that ends the reading: the line reported, and where and what
+// (damage, in the report's words) kept for the report.
+void EndAtFault(LogInput* in, const char* line, const char* damage, long long offset);
 
 // Puts a frame into the world model as a global sight would, and runs the
 // coach's per-cycle work on it.
@@ -184,12 +190,18 @@ struct dispinfo_t {
 // An object of a show frame with its fields in host order.
 pos_t* ConvertPosTByteOrder(const pos_t& object);
 // A record of version 1 or 2 as a frame (show) or a message: SHOW_MODE,
-// MSG_MODE, or 0 for a bad mode (for the caller to report).
-int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame);
+// MSG_MODE, or 0 for a bad mode (for the caller to report). A player of a
+// number that cannot be is skipped, told to the input (when not null) as
+// malformed at his object's place from at, the record's offset.
+int DispInfoToFrame(dispinfo_t* record, ReplayFrame* frame, LogInput* in = nullptr, long long at = 0);
 
 // The whole replay of the log named by the coach's log_fn, into the coach's
 // state (not yet initialised), and its report; returns the program's exit
-// status (ExitStatus).
-int AnalyzeLogLoop(CoachInfo* coach);
+// status (ExitStatus): ES_CutLog for a log cut before the game's end,
+// ES_BadLog for one that cannot be read or is damaged (a fault ended the
+// reading, or malformed records were skipped). When ending is not null it
+// gets the log's ending once it was read (LogEndingText; empty for a log
+// that could not be read, and for a whole one).
+int AnalyzeLogLoop(CoachInfo* coach, char* ending = nullptr, size_t ending_size = 0);
 
 #endif

@@ -1,11 +1,24 @@
 #include "replay/loginput.h"
 
+#include <cstdio>
 #include <cstring>
 
 static const unsigned char kGzipMagic[2] = {0x1f, 0x8b};
 
 static bool IsGzip(const unsigned char* bytes, size_t size) {
   return size >= 2 && bytes[0] == kGzipMagic[0] && bytes[1] == kGzipMagic[1];
+}
+
+const char* InflateErrorText(int result) {
+  switch (result) {
+    case ISAL_INVALID_BLOCK: return "the inflater found an invalid deflate block";
+    case ISAL_INVALID_SYMBOL: return "the inflater found an invalid deflate symbol";
+    case ISAL_INVALID_LOOKBACK: return "the inflater found a distance back beyond the data";
+    case ISAL_INVALID_WRAPPER: return "the inflater found an invalid gzip header";
+    case ISAL_UNSUPPORTED_METHOD: return "the gzip header names a method other than deflate";
+    case ISAL_INCORRECT_CHECKSUM: return "the stream's checksum does not match what was inflated";
+    default: return "the inflater failed";
+  }
 }
 
 static void Reset(LogInput* in) {
@@ -19,6 +32,9 @@ static void Reset(LogInput* in) {
   in->at_end = in->failed = in->cut = in->checksum_failed = in->quiet = false;
   in->damaged_at = -1;
   in->packed_read = 0;
+  in->damage[0] = '\0';
+  in->malformed = 0;
+  in->first_malformed_at = -1;
 }
 
 // Starts inflating a gzip stream (its header and trailer checked).
@@ -122,6 +138,7 @@ static size_t Inflate(LogInput* in, unsigned char* to, size_t room) {
       in->failed = in->at_end = true;
       in->checksum_failed = result == ISAL_INCORRECT_CHECKSUM;
       in->damaged_at = in->packed_read - (long long)in->stream.avail_in;
+      snprintf(in->damage, sizeof in->damage, "%s", InflateErrorText(result));
       break;
     }
   }

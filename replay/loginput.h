@@ -46,8 +46,18 @@ struct LogInput {
   // The compressed data inflated, but its checksum at the end does not
   // match: the damage is somewhere before damaged_at.
   bool checksum_failed;
+  // What the fault that ended the reading is ("" before one), for the
+  // report: the inflater's error, a record of an unknown kind, ...
+  char damage[120];
+  // Records skipped (or read in part) as malformed, and the offset in the
+  // log of the first one (-1 before one).
+  int malformed;
+  long long first_malformed_at;
   bool quiet;  // faults are not reported (a pass before the replay)
 };
+
+// What an error of ISA-L's inflater (ISAL_INVALID_SYMBOL, ...) means.
+const char* InflateErrorText(int result);
 
 // Opens the file; false when it cannot be opened (errno tells why). A file
 // that begins with gzip's magic bytes is inflated.

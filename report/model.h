@@ -18,10 +18,24 @@ struct ReportSource {
   const char* format;
   // The log ended before the game's end at this cycle; -1 when it did not.
   int cut_at = -1;
-  // A fault of the file ended the reading at this byte (of the compressed
-  // file when damaged_packed, else of the log); -1 when none did.
+  // A fault of the file ended the reading where it was found: at this byte
+  // (of the compressed file when damaged_packed, else of the log); -1 when
+  // none did. damage says what the fault is ("" when unknown), and
+  // damage_before that it lies somewhere before that byte (a compressed
+  // stream's checksum found it only at its end).
   long long damaged_at = -1;
   bool damaged_packed = false;
+  bool damage_before = false;
+  const char* damage = "";
+  // Records skipped (or read in part) as malformed, and the byte of the
+  // log where the first one is (-1 for none).
+  int malformed = 0;
+  long long first_malformed_at = -1;
+  // The last cycle read (how far the replay got) when a fault ended it.
+  int read_to = -1;
+  // A live session stopped by a signal before the game's end, at this
+  // cycle; -1 when it was not.
+  int stopped_at = -1;
 };
 
 #define REPORT_TEAM_NAME 24

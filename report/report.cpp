@@ -34,14 +34,35 @@ void WriteHtmlText(FILE* out, const char* text) {
   }
 }
 
+const char* LogEndingName(const ReportSource& source) {
+  if (source.stopped_at >= 0) return "stopped";
+  if (source.damaged_at >= 0 || source.malformed > 0) return "damaged";
+  if (source.cut_at >= 0) return "cut";
+  return "whole";
+}
+
 void LogEndingText(const ReportSource& source, char* text, size_t size) {
+  if (size == 0) return;
+  text[0] = '\0';
+  if (source.stopped_at >= 0) {
+    snprintf(text, size, "stopped at cycle %d, before the game's end", source.stopped_at);
+    return;
+  }
+  char skipped[140] = "";
+  if (source.malformed > 0)
+    snprintf(skipped, sizeof skipped, "%d malformed record%s skipped, the first at byte %lld of the log",
+             source.malformed, source.malformed == 1 ? "" : "s", source.first_malformed_at);
   if (source.damaged_at >= 0) {
-    snprintf(text, size, "damaged at byte %lld%s", source.damaged_at,
-             source.damaged_packed ? " of the compressed file" : "");
+    char what[160] = "";
+    if (source.damage[0] != '\0') snprintf(what, sizeof what, " (%s)", source.damage);
+    char how_far[60] = "";
+    if (source.read_to >= 0) snprintf(how_far, sizeof how_far, ": the replay ends at cycle %d", source.read_to);
+    snprintf(text, size, "damaged %s byte %lld%s%s%s%s%s", source.damage_before ? "before" : "at", source.damaged_at,
+             source.damaged_packed ? " of the compressed file" : "", what, how_far, skipped[0] ? "; " : "", skipped);
+  } else if (source.malformed > 0) {
+    snprintf(text, size, "damaged: %s", skipped);
   } else if (source.cut_at >= 0) {
     snprintf(text, size, "cut at cycle %d", source.cut_at);
-  } else if (size > 0) {
-    text[0] = '\0';
   }
 }
 
@@ -63,7 +84,7 @@ static bool ends_with(const char* text, size_t length, const char* tail) {
   return length >= n && memcmp(text + length - n, tail, n) == 0;
 }
 
-void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size) {
+void ReportName(const CoachInfo& coach, const char* path, int stopped_at, char* name, size_t size) {
   if (path != nullptr && path[0] != '\0') {
     const char* base = strrchr(path, '/');
     base = base != nullptr ? base + 1 : path;
@@ -82,7 +103,11 @@ void ReportName(const CoachInfo& coach, const char* path, char* name, size_t siz
   strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
   ReportTeam team[2];
   BuildReportTeams(coach, team);
-  snprintf(text, sizeof text, "%s-%s_%d-vs-%s_%d", stamp, team[0].shown, team[0].score, team[1].shown, team[1].score);
+  int n = snprintf(text, sizeof text, "%s-%s_%d-vs-%s_%d", stamp, team[0].shown, team[0].score, team[1].shown,
+                   team[1].score);
+  // A game stopped before its end says so in its name too.
+  if (stopped_at >= 0 && n > 0 && (size_t)n < sizeof text)
+    snprintf(text + n, sizeof text - (size_t)n, "-stopped_at_%d", stopped_at);
   safe_name(text, strlen(text), name, size);
 }
 
@@ -129,12 +154,19 @@ bool WriteReportFiles(const MatchReport& report, const char* folder, const char*
   return true;
 }
 
+void WriteGameSummary(const CoachInfo& coach, const ReportSource& source, FILE* out) {
+  std::unique_ptr<MatchReport> report(new MatchReport());
+  BuildMatchReport(coach, source, report.get());
+  WriteSummary(out, *report);
+  fflush(out);
+}
+
 bool WriteGameReport(const CoachInfo& coach, const ReportSource& source, const char* folder, FILE* summary) {
   // Tens of kilobytes, once a game.
   std::unique_ptr<MatchReport> report(new MatchReport());
   BuildMatchReport(coach, source, report.get());
   char name[200], json_path[1024], html_path[1024];
-  ReportName(coach, source.path, name, sizeof name);
+  ReportName(coach, source.path, source.stopped_at, name, sizeof name);
   bool written = WriteReportFiles(*report, folder, name, json_path, html_path, sizeof json_path);
   if (summary != nullptr) {
     WriteSummary(summary, *report);

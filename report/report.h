@@ -8,8 +8,14 @@
 #include "report/files.h"
 #include "report/model.h"
 
-// The log's ending as the report states it: "" for a whole log, else
-// "cut at cycle N" or "damaged at byte N[ of the compressed file]".
+// "whole", "cut", "damaged" (a fault ended the reading, or records were
+// skipped) or "stopped".
+const char* LogEndingName(const ReportSource& source);
+// The record's ending as the report states it after "the log is" (after
+// "the game is" for a live session): "" for a whole one, else "cut at
+// cycle N", "damaged at byte N[ of the compressed file] (WHAT): the
+// replay ends at cycle C", "damaged: K malformed records skipped, the
+// first at byte B", or "stopped at cycle N, before the game's end".
 void LogEndingText(const ReportSource& source, char* text, size_t size);
 
 // The writers: each reads the model only.
@@ -25,8 +31,10 @@ void WriteHtmlText(FILE* out, const char* text);
 
 // The report's files' name for a log path: its last part without ".gz" and
 // ".rcg", with every character outside letters, digits, '-', '_' and '.'
-// replaced by '_'. For a live session (path empty) the team names.
-void ReportName(const CoachInfo& coach, const char* path, char* name, size_t size);
+// replaced by '_'. For a live session (path empty) the time, the team
+// names and scores, and "-stopped_at_N" when it was stopped (stopped_at
+// not -1) before the game's end.
+void ReportName(const CoachInfo& coach, const char* path, int stopped_at, char* name, size_t size);
 
 // Writes FOLDER/NAME.json and FOLDER/NAME.html (the folder is made when
 // missing) and copies their paths into json_path and html_path. FALSE, with
@@ -38,5 +46,7 @@ bool WriteReportFiles(const MatchReport& report, const char* folder, const char*
 // folder, then the summary and the files' paths on summary (none when
 // null). FALSE when a file could not be written.
 bool WriteGameReport(const CoachInfo& coach, const ReportSource& source, const char* folder, FILE* summary);
+// The summary alone, its model built: the end of a game without files.
+void WriteGameSummary(const CoachInfo& coach, const ReportSource& source, FILE* out);
 
 #endif

@@ -871,10 +871,13 @@ void WriteHtmlReport(FILE* out, const MatchReport& r) {
     WriteHtmlText(out, r.source.path);
   }
   fprintf(out, "; cycles %d to %d, %d in play.</p>\n", r.game.first, r.game.last, r.game.play_on);
-  char ending[80];
+  char ending[400];
   LogEndingText(r.source, ending, sizeof ending);
-  if (ending[0] != '\0')
-    fprintf(out, "<p class=\"note\"><b>The log is %s</b>: the figures are of what was read.</p>\n", ending);
+  if (ending[0] != '\0') {
+    fprintf(out, "<p class=\"note\"><b>The %s is ", r.source.path[0] ? "log" : "game");
+    WriteHtmlText(out, ending);
+    fputs("</b>: the figures are of what was read.</p>\n", out);
+  }
 
   write_teams(page);
   write_shot_table(page);

@@ -73,6 +73,15 @@ void count_or_null(Json& j, const char* name, int value) {
   }
 }
 
+void byte_or_null(Json& j, const char* name, long long value) {
+  key(j, name);
+  if (value >= 0) {
+    fprintf(j.out, "%lld", value);
+  } else {
+    fputs("null", j.out);
+  }
+}
+
 void text(Json& j, const char* name, const char* value) {
   key(j, name);
   fputc('"', j.out);
@@ -381,15 +390,24 @@ void WriteJsonReport(FILE* out, const MatchReport& r) {
   open(j, "source", '{');
   text(j, "path", source.path);
   text(j, "format", source.format);
-  text(j, "ending", source.damaged_at >= 0 ? "damaged" : source.cut_at >= 0 ? "cut" : "whole");
-  count_or_null(j, "cut_at_cycle", source.damaged_at < 0 ? source.cut_at : -1);
-  key(j, "damaged_at_byte");
-  if (source.damaged_at >= 0) {
-    fprintf(j.out, "%lld", source.damaged_at);
+  const char* ending = LogEndingName(source);
+  text(j, "ending", ending);
+  count_or_null(j, "cut_at_cycle", strcmp(ending, "cut") == 0 ? source.cut_at : -1);
+  bool fault = strcmp(ending, "damaged") == 0 && source.damaged_at >= 0;
+  byte_or_null(j, "damaged_at_byte", fault ? source.damaged_at : -1);
+  boolean(j, "damaged_in_compressed_file", fault && source.damaged_packed);
+  boolean(j, "damage_before_byte", fault && source.damage_before);
+  if (fault && source.damage[0] != '\0') {
+    text(j, "damage", source.damage);
   } else {
+    key(j, "damage");
     fputs("null", j.out);
   }
-  boolean(j, "damaged_in_compressed_file", source.damaged_at >= 0 && source.damaged_packed);
+  count_or_null(j, "read_to_cycle", fault ? source.read_to : -1);
+  bool damaged = strcmp(ending, "damaged") == 0;
+  integer(j, "malformed_records", damaged ? source.malformed : 0);
+  byte_or_null(j, "first_malformed_at_byte", damaged && source.malformed > 0 ? source.first_malformed_at : -1);
+  count_or_null(j, "stopped_at_cycle", source.stopped_at);
   close(j, '}');
   side(j, "own_side", r.game.own_side);
   boolean(j, "result_message", r.game.result_message);

@@ -101,6 +101,27 @@ void write_goalkeeper(FILE* out, const MatchReport& r) {
   }
 }
 
+// One line: each team's substitutions, with the player and the cycle of
+// each (of the events recorded).
+void write_substitutions(FILE* out, const MatchReport& r) {
+  fputs("  substitutions:", out);
+  for (int s = 0; s < 2; s++) {
+    int count = 0;
+    for (int i = 0; i < r.events.recorded; i++)
+      count += r.events.event[i].kind == ME_Substitution && r.events.event[i].side == s;
+    fprintf(out, "%s %s %d", s == 0 ? "" : ";", r.team[s].shown, count);
+    const char* open = " (";
+    for (int i = 0; i < r.events.recorded; i++) {
+      const MatchEvent& e = r.events.event[i];
+      if (e.kind != ME_Substitution || e.side != s) continue;
+      fprintf(out, "%splayer %d at cycle %d", open, e.number, e.time);
+      open = ", ";
+    }
+    if (count > 0) fputc(')', out);
+  }
+  fputc('\n', out);
+}
+
 // One line per team: the types found by watching, by which cycle, and
 // where the records know the types, how many claims were wrong.
 void write_types_found(FILE* out, const MatchReport& r) {
@@ -143,9 +164,10 @@ void WriteSummary(FILE* out, const MatchReport& r) {
   if (t[0].penalties >= 0 && t[1].penalties >= 0) fprintf(out, " (penalties %d : %d)", t[0].penalties, t[1].penalties);
   fprintf(out, "\n  %s%s%s, cycles %d to %d, %d in play\n", source.format, source.path[0] ? ": " : "", source.path,
           r.game.first, r.game.last, r.game.play_on);
-  char ending[80];
+  char ending[400];
   LogEndingText(source, ending, sizeof ending);
-  if (ending[0] != '\0') fprintf(out, "  the log is %s: the figures are of what was read\n", ending);
+  if (ending[0] != '\0')
+    fprintf(out, "  the %s is %s: the figures are of what was read\n", source.path[0] ? "log" : "game", ending);
 
   char left[64], right[64];
   snprintf(left, sizeof left, "%s (left)", t[0].shown);
@@ -153,6 +175,7 @@ void WriteSummary(FILE* out, const MatchReport& r) {
   row(out, "", left, right);
   write_team_figures(out, r);
 
+  write_substitutions(out, r);
   write_types_found(out, r);
   write_formations(out, r);
   write_goalkeeper(out, r);

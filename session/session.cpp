@@ -2,6 +2,7 @@
 // handlers until the server falls silent.
 #include "session/session.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,14 @@ int send_initialize_message() {
   return send_message(sendbuf, &sock);
 }
 
+// Where the request went when the answer is not an online coach's.
+#define PLAYER_PORT_HINT                                                                                         \
+  "this is the server's port for players (server::port, 6000 by default); the online coach's port is "          \
+  "server::olcoach_port, 6002 by default"
+#define TRAINER_PORT_HINT                                                                                        \
+  "this is the server's port for the trainer (server::coach_port, 6001 by default); the online coach's port is " \
+  "server::olcoach_port, 6002 by default"
+
 // What today's server means by its refusals of the init request.
 static const char* init_refusal_hint(const char* reply) {
   static const struct {
@@ -40,18 +49,47 @@ static const char* init_refusal_hint(const char* reply) {
       {"already_have_coach", "another coach of this team is connected to this server"},
       {"connection_failed",
        "a coach of this team was connected in this game and has left: today's server takes no second online coach "
-       "for a team in the same game"},
+       "for a team in the same game; the rest of this game is played without a coach, and a new game of the "
+       "server (restart it) takes one again"},
+      {"connected_offline_coach_without_coach_mode", TRAINER_PORT_HINT},
+      {"already_have_offline_coach", TRAINER_PORT_HINT},
+      {"no_more_team", PLAYER_PORT_HINT},
+      {"no_more_player_or_goalie", PLAYER_PORT_HINT},
   };
   for (const auto& h : kHints)
     if (strstr(reply, h.error) != nullptr) return h.hint;
   return nullptr;
 }
 
+// A number of one or two digits, then a blank.
+static bool uniform_number_at(const char* p) {
+  return isdigit((unsigned char)p[0]) && (p[1] == ' ' || (isdigit((unsigned char)p[1]) && p[2] == ' '));
+}
+
+InitAnswer ClassifyInitAnswer(const char* reply, float version) {
+  // A player's port answers a player's reconnect: (reconnect SIDE PLAYMODE).
+  if (strncmp(reply, "(reconnect ", 11) == 0) return IA_Player;
+  if (strncmp(reply, "(ini", 4) != 0) return IA_Refusal;
+  if (strncmp(reply, "(init ", 6) == 0) {
+    const char* rest = reply + 6;
+    // A player's: (init SIDE NUMBER PLAYMODE).
+    if ((rest[0] == 'l' || rest[0] == 'r') && rest[1] == ' ' && uniform_number_at(rest + 2)) return IA_Player;
+    // From protocol 6 on an online coach is told its side, (init l ok);
+    // the trainer's init takes no version from this request: (init ok).
+    if (strcmp(rest, "ok)") == 0 && version >= 6.0f) return IA_Trainer;
+  }
+  return IA_Coach;
+}
+
 int parse_initialize_message(const char* reply) {
-  if (strncmp(reply, "(ini", 4) == 0) return 1;
-  const char* hint = init_refusal_hint(reply);
+  InitAnswer answer = ClassifyInitAnswer(reply, Mem->version);
+  if (answer == IA_Coach) return 1;
+  const char* hint = answer == IA_Player ? "the coach joined the game as a player and leaves it; " PLAYER_PORT_HINT
+                     : answer == IA_Trainer
+                         ? "the coach joined the game as the trainer and leaves it; " TRAINER_PORT_HINT
+                         : init_refusal_hint(reply);
   if (hint != nullptr) {
-    char line[320];
+    char line[400];
     snprintf(line, sizeof line, "Didn't get an init message: '%.100s' (%s)", reply, hint);
     my_error(line);
   } else {
@@ -161,7 +199,10 @@ int ConnectToServerLoop() {
     return ES_NoAnswer;
   }
   if (!parse_initialize_message(recvbuf)) {
-    my_error("Could not parse initialize message");
+    // The server took the coach for a player or the trainer: it leaves
+    // that place for the one who should have it.
+    if (ClassifyInitAnswer(recvbuf, Mem->version) != IA_Refusal) send_message("(bye)", &sock);
+    close_connection(&sock);
     return ES_Refused;
   }
   if (!Mem->Initialize()) {
@@ -199,9 +240,13 @@ int ConnectToServerLoop() {
            signal_name(stopped_by));
   printf("Vantorella -> Killing Coach\n");
   fflush(stdout);
+  ReportSource source = {"", "live session"};
+  // A game stopped before its end must not pass for a whole one.
+  if (stopped_by != 0 && Mem->analysis.mode_count[PM_Time_Over] == 0) source.stopped_at = Mem->analysis.last_time;
   if (Mem->output_directory_given) {
-    ReportSource source = {"", "live session"};
     if (!WriteGameReport(*Mem, source, Mem->output_directory, stdout)) return ES_Setup;
+  } else if (Mem->analysis.frames > 0) {
+    WriteGameSummary(*Mem, source, stdout);
   }
   return stopped_by != 0 ? ES_Signal + stopped_by : ES_Ok;
 }

@@ -28,6 +28,13 @@ void check_alarm_interval();
 int compute_max_alrs_since_io();
 // 0 when the init request went out, -1 otherwise.
 int send_initialize_message();
+// What answered the init request: an online coach's init reply, a
+// player's (the request went to the players' port), the trainer's (the
+// trainer's port of a server in coach mode), or a refusal.
+enum InitAnswer { IA_Coach, IA_Player, IA_Trainer, IA_Refusal };
+InitAnswer ClassifyInitAnswer(const char* reply, float version);
+// 1 for an online coach's init reply; otherwise one line says what
+// answered and what it means, the session's shutdown is set, and 0.
 int parse_initialize_message(const char* reply);
 sigset_t init_handler();
 int wait_for_signals(sigset_t* mask);

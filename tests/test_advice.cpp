@@ -33,7 +33,8 @@ TEST_F(Advice, ChangedTacticIsSaidAtEveryCallUntilTheFlagIsCleared) {
   Mem->ChangeTactic(2);
   testing::internal::CaptureStderr();
   Mem->SendCoachMessage();
-  EXPECT_EQ("2000) Coach Talks \n", testing::internal::GetCapturedStderr());
+  // The terse line, and the plain one that tells what was said.
+  EXPECT_EQ("2000) Coach Talks \nsaid at 2000: tactic (ct 2)\n", testing::internal::GetCapturedStderr());
   EXPECT_EQ(Said(" (ct 2)"), Sent());
   Mem->SendCoachMessage();
   EXPECT_EQ(Said(" (ct 2)"), Sent());

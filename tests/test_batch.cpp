@@ -124,7 +124,8 @@ TEST_P(Batch, ReportsEveryGameAndOneLineForTheBadFile) {
   EXPECT_NE(run.err[0].find("is no game log"), std::string::npos) << run.err[0];
   ASSERT_EQ(run.out.size(), 1u);
   EXPECT_EQ(run.out[0].rfind("Analysed 3 of 4 logs in ", 0), 0u) << run.out[0];
-  EXPECT_NE(run.out[0].find("; reports in " + reports + "; 0 cut; 1 failed"), std::string::npos) << run.out[0];
+  EXPECT_NE(run.out[0].find("; reports in " + reports + "; 0 cut; 0 damaged; 1 failed"), std::string::npos)
+      << run.out[0];
 
   std::vector<std::map<std::string, std::string>> rows = ReadSummary(reports);
   ASSERT_EQ(rows.size(), 4u);

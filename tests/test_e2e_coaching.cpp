@@ -5,6 +5,8 @@
 // record, which holds every sight sent and every command received in order.
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,104 @@ void ExpectNothingDuringPlayOn(const Match& m) {
   }
 }
 
+// Beside its terse lines the coach writes one plain line on standard error
+// for each decision, in the order of the commands: "type T to player N
+// (rank R)" for a type asked before the kick-off, "substitution: player N
+// (recovery X) -> type T at cycle C" for a substitute, "said at C: KIND"
+// for each say, and "opponent N is type T (found by watching at cycle C)"
+// before any (ot ...) says it.
+void ExpectOnePlainLinePerDecision(const Match& m, const std::vector<std::string>& err,
+                                   const std::vector<int>& ranking) {
+  std::vector<std::string> decisions;
+  std::vector<std::pair<int, int>> found;
+  for (const std::string& line : err) {
+    int number, type, cycle;
+    if (std::sscanf(line.c_str(), "opponent %d is type %d (found by watching at cycle %d)", &number, &type,
+                    &cycle) == 3)
+      found.push_back({number, type});
+    if (line.rfind("type ", 0) == 0 || line.rfind("substitution: ", 0) == 0 || line.rfind("said at ", 0) == 0)
+      decisions.push_back(line);
+    // A say of opponents' types tells only what was found before it.
+    size_t ot = line.find(": opponents' types (ot");
+    if (ot == std::string::npos) continue;
+    std::istringstream pairs(line.substr(ot + 22));
+    while (pairs >> number >> type) {
+      bool before = std::find(found.begin(), found.end(), std::make_pair(number, type)) != found.end();
+      EXPECT_TRUE(before) << line << ": " << number << " " << type;
+    }
+  }
+  // The cycle that a line names is that of the last sight the coach had
+  // read: the stand-in's last sight before the command came, or on a
+  // loaded machine one or two before it.
+  auto cycle_fits = [&](int said, int sight) {
+    for (int k = sight; k >= 0 && k >= sight - 2; k--)
+      if (m.sights[k].cycle == said) return true;
+    return false;
+  };
+  size_t next = 0;
+  int says = 0, opponents = 0;
+  for (size_t i = 1; i < m.commands.size(); i++) {
+    const Command& c = m.commands[i];
+    const std::string& text = c.received.text;
+    std::string kind;  // a say's kind and text, as its line gives them after the cycle
+    int number, type;
+    bool change = std::sscanf(text.c_str(), "(change_player_type %d %d)", &number, &type) == 2;
+    if (change) {
+    } else if (IsWorldState(c)) {
+      kind = ": world state";
+    } else if (text.rfind("(say (freeform \"(cp ", 0) == 0) {
+      kind = ": type notices " + text.substr(16, text.size() - 19);
+    } else if (text.rfind("(say (freeform \"(ot ", 0) == 0) {
+      kind = ": opponents' types " + text.substr(16, text.size() - 19);
+      opponents++;
+    } else if (text.rfind("(say (freeform \"(of ", 0) == 0) {
+      // The formation's lines, such as 4-4-2, as the coach found them.
+      kind = ": opponents' formation ";
+    } else {
+      continue;
+    }
+    ASSERT_LT(next, decisions.size()) << "no plain line for " << text;
+    ASSERT_GE(c.sight, 0) << text;
+    const std::string& line = decisions[next++];
+    int cycle = -1, at = -1;
+    if (!change) {
+      says++;
+      int used = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "said at %d%n", &cycle, &used), 1) << line;
+      std::string rest = line.substr((size_t)used);
+      if (kind == ": opponents' formation ") {
+        EXPECT_EQ(rest.compare(0, kind.size(), kind), 0) << line;
+      } else {
+        EXPECT_EQ(rest, kind) << text;
+      }
+      EXPECT_TRUE(cycle_fits(cycle, c.sight)) << line << " for the sight of cycle " << m.sights[c.sight].cycle;
+    } else if (line.rfind("type ", 0) == 0) {
+      std::string rank;
+      for (size_t r = 0; r < ranking.size(); r++)
+        if (ranking[r] == type) rank = std::to_string(r);
+      EXPECT_EQ(line, "type " + std::to_string(type) + " to player " + std::to_string(number) + " (rank " + rank +
+                          ")");
+      EXPECT_EQ(m.sights[c.sight].mode, "before_kick_off") << line;
+    } else {
+      double recovery;
+      int told_number, told_type;
+      EXPECT_EQ(std::sscanf(line.c_str(), "substitution: player %d (recovery %lf) -> type %d at cycle %d",
+                            &told_number, &recovery, &told_type, &at),
+                4)
+          << line;
+      EXPECT_EQ(told_number, number) << line;
+      EXPECT_EQ(told_type, type) << line;
+      EXPECT_LT(recovery, 0.92) << line;
+      EXPECT_TRUE(cycle_fits(at, c.sight)) << line << " for the sight of cycle " << m.sights[c.sight].cycle;
+    }
+  }
+  EXPECT_EQ(next, decisions.size()) << "a plain line without its command: "
+                                    << (next < decisions.size() ? decisions[next] : "");
+  EXPECT_GE(says, 13);
+  EXPECT_GE(opponents, 1);
+  EXPECT_FALSE(found.empty());
+}
+
 class E2eCoaching : public testing::TestWithParam<const char*> {};
 
 TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
@@ -170,6 +270,19 @@ TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
   EXPECT_EQ(match.coach->exit_code(), 0);
   EXPECT_EQ(SessionLines(match),
             std::vector<std::string>({"Vantorella -> Starting Coach", "Vantorella -> Killing Coach"}));
+  // The match's summary follows, as a replay prints it, without
+  // -output_directory too: score, kicks, shots, substitutions, types found.
+  std::vector<std::string> summary = SummaryLines(match);
+  ASSERT_GE(summary.size(), 8u) << ReadFile(match.coach_out_path);
+  std::string coached = side == "l" ? "Vantorella (left)" : "Vantorella (right)";
+  EXPECT_NE(summary[0].find(" : "), std::string::npos) << summary[0];
+  EXPECT_EQ(summary[1].rfind("  live session, cycles ", 0), 0u) << summary[1];
+  std::string all = ReadFile(match.coach_out_path);
+  for (const char* piece : {"  kicks (detected) ", "  shots (goals from them) ", "  types found by watching, Rivals: "})
+    EXPECT_NE(all.find(piece), std::string::npos) << piece << " in\n" << all;
+  EXPECT_NE(all.find("  substitutions: "), std::string::npos) << all;
+  EXPECT_NE(all.find(side == "l" ? "substitutions: Vantorella 3 (" : "; Vantorella 3 ("), std::string::npos) << all;
+  EXPECT_EQ(all.find("  report: "), std::string::npos) << all;
   EXPECT_EQ(match.standin->exit_code(), 0) << ReadFile(match.standin_err_path);
 
   // The server's values replace the options that differ from them.
@@ -200,6 +313,10 @@ TEST_P(E2eCoaching, CoachesAWholeMatchInTodaysProtocol) {
   {
     SCOPED_TRACE("play on");
     ExpectNothingDuringPlayOn(m);
+  }
+  {
+    SCOPED_TRACE("plain lines");
+    ExpectOnePlainLinePerDecision(m, err, ranking);
   }
 }
 

@@ -259,14 +259,66 @@ TEST(E2eSession, ReplyThatBeginsWithErrorIsRefused) {
   EXPECT_EQ(ReadFile(match.coach_out_path), "");
   ExpectLinesInOrder(match.coach_err_path,
                      {"COACH ERROR: Didn't get an init message: '(error illegal_client_version)' (today's server "
-                      "wants -version 7 or later)",
-                      "COACH ERROR: Could not parse initialize message"});
+                      "wants -version 7 or later)"});
+  // One line for the refusal.
+  EXPECT_FALSE(HasLineBeginning(match.coach_err_path, "COACH ERROR: Could not parse"));
   EXPECT_EQ(match.standin->exit_code(), 1);  // no coach connected
   std::vector<RecordLine> record = ReadRecord(match.record_path);
   ASSERT_EQ(record.size(), 2u);
   EXPECT_EQ(record[0].kind, "recv");
   EXPECT_EQ(record[1].kind, "answer");
   EXPECT_EQ(record[1].rest, "(error illegal_client_version)");
+}
+
+// The players' or the trainer's port given as the online coach's: the
+// one line says where the online coach's port is, and the exit status is
+// 3. Today's server takes the request at its players' port for a player's
+// and answers from that player's own port: the coach leaves the player's
+// place with (bye), and sends nothing else. The trainer's port of a server
+// out of coach mode refuses, and gets nothing more.
+TEST(E2eSession, PlayersOrTrainersPortIsToldAndLeft) {
+  const struct {
+    const char* answer;
+    bool from_own_port;  // answered from a port of its own, as a player's
+    const char* line;
+  } cases[] = {
+      {"(init l 2 before_kick_off)", true,
+       "COACH ERROR: Didn't get an init message: '(init l 2 before_kick_off)' (the coach joined the game as a "
+       "player and leaves it; this is the server's port for players (server::port, 6000 by default); the online "
+       "coach's port is server::olcoach_port, 6002 by default)"},
+      {"(error connected_offline_coach_without_coach_mode)", false,
+       "COACH ERROR: Didn't get an init message: '(error connected_offline_coach_without_coach_mode)' (this is the "
+       "server's port for the trainer (server::coach_port, 6001 by default); the online coach's port is "
+       "server::olcoach_port, 6002 by default)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TestSocket server("127.0.0.1", 0), player("127.0.0.1", 0);
+    ASSERT_TRUE(server.bound() && player.bound());
+    E2eMatch match("e2e_wrong_port");
+    match.port = server.port();
+    ASSERT_TRUE(match.StartCoach(COACH_BIN, {"-version", "19"}));
+    std::string request;
+    ASSERT_TRUE(server.Receive(&request, 10000));
+    TestSocket& answering = c.from_own_port ? player : server;
+    ASSERT_TRUE(server.ReplyFrom(answering, c.answer));
+    if (c.from_own_port) {
+      // Today's server follows a player's init with its parameters.
+      ASSERT_TRUE(player.SendText("127.0.0.1", server.last_port(), "(server_param (catch_ban_cycle 5))"));
+    }
+    ASSERT_TRUE(match.coach->Wait(20000));
+    EXPECT_EQ(match.coach->exit_code(), ES_Refused);
+    EXPECT_EQ(ReadFile(match.coach_out_path), "");
+    EXPECT_EQ(ReadLines(match.coach_err_path),
+              std::vector<std::string>({"COACH: (init Vantorella (version 19.00))", c.line}));
+    std::string bye;
+    if (c.from_own_port) {
+      ASSERT_TRUE(player.Receive(&bye, 10000));
+      EXPECT_EQ(bye, std::string("(bye)") + '\0');
+    }
+    EXPECT_FALSE(player.Receive(&bye, 0));
+    EXPECT_FALSE(server.Receive(&bye, 0));
+  }
 }
 
 // A host name that cannot be resolved ends the run with one error line

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 
 #include "helpers/e2e_match.h"
 #include "helpers/process.h"
+#include "helpers/report_schema.h"
 #include "utils/utils.h"
 
 namespace {
@@ -39,11 +42,6 @@ bool Recorded(const std::string& record, const std::string& kind, const std::str
   for (const RecordLine& line : ReadRecord(record))
     if (line.kind == kind && line.rest == rest) return true;
   return false;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
 // A second coach of the team against the same stand-in: refused, one line
@@ -95,6 +93,58 @@ struct PipedLog {
   int fd = -1;
 };
 
+// Whether the process is blocked in the kernel at a place whose name holds
+// the word: "pipe_read" (waiting for more of a log fed through a pipe),
+// "pipe_write" (writing into a full pipe).
+bool BlockedIn(pid_t pid, const char* where) {
+  return ReadFile("/proc/" + std::to_string(pid) + "/wchan").find(where) != std::string::npos;
+}
+
+bool WaitUntilBlockedIn(pid_t pid, const char* where, int timeout_ms) {
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000))
+    if (BlockedIn(pid, where)) return true;
+  return false;
+}
+
+// Waits until the reader (the process, or a worker it started) has taken
+// every byte fed into the pipe and waits for more in the middle of the
+// log, blocked in its read: a signal that came before the read began
+// would find nothing to interrupt.
+bool WaitUntilDrained(const PipedLog& log, pid_t pid, int timeout_ms) {
+  std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  for (long long end = MonotonicMs() + timeout_ms; MonotonicMs() < end; usleep(2000)) {
+    int pending = -1;
+    if (ioctl(log.fd, FIONREAD, &pending) != 0 || pending != 0) continue;
+    std::vector<pid_t> readers = {pid};
+    std::istringstream words(ReadFile(children));
+    for (pid_t child; words >> child;) readers.push_back(child);
+    for (pid_t reader : readers)
+      if (BlockedIn(reader, "pipe_read")) return true;
+  }
+  return false;
+}
+
+// A coach forked by the test, with the test's end of its output pipe: on
+// leaving the test, also by a failed assertion, a coach still running is
+// killed and reaped, and the descriptors are closed.
+struct ForkedCoach {
+  pid_t pid = -1;
+  int out = -1;
+  ~ForkedCoach() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) close(out);
+  }
+  // Waits for its end; the status as waitpid gives it.
+  int Reap() {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) pid = -1;
+    return status;
+  }
+};
+
 }  // namespace
 
 // Each stop signal in the middle of a match: the stand-in records the
@@ -116,21 +166,35 @@ TEST(E2eStop, EachStopSignalEndsTheSessionCleanly) {
     ASSERT_TRUE(match.coach->Wait(10000));
     EXPECT_EQ(match.coach->term_signal(), 0);
     EXPECT_EQ(match.coach->exit_code(), ES_Signal + s.signal) << ReadFile(match.coach_err_path);
-    std::vector<std::string> lines = SessionLines(match);
-    ASSERT_GE(lines.size(), 3u) << ReadFile(match.coach_out_path);
-    EXPECT_EQ(lines[0], "Vantorella -> Starting Coach");
-    EXPECT_EQ(lines[1], std::string("Vantorella -> Stopped by ") + s.name +
-                            ": (bye) sent; the server takes no other online coach for this team in this game");
-    EXPECT_EQ(lines[2], "Vantorella -> Killing Coach");
-    // "  report: JSON, HTML" names the files written.
-    std::string report;
-    for (const std::string& line : lines)
+    EXPECT_EQ(SessionLines(match),
+              std::vector<std::string>({"Vantorella -> Starting Coach",
+                                        std::string("Vantorella -> Stopped by ") + s.name +
+                                            ": (bye) sent; the server takes no other online coach for this team in "
+                                            "this game",
+                                        "Vantorella -> Killing Coach"}));
+    // The summary and "  report: JSON, HTML", which names the files
+    // written: all marked as a game stopped before its end.
+    std::string report, stopped;
+    for (const std::string& line : SummaryLines(match)) {
       if (line.compare(0, 10, "  report: ") == 0) report = line.substr(10);
+      if (line.rfind("  the game is stopped at cycle ", 0) == 0) stopped = line;
+    }
     size_t comma = report.find(", ");
     ASSERT_NE(comma, std::string::npos) << ReadFile(match.coach_out_path);
     EXPECT_EQ(report.compare(0, folder.size(), folder), 0) << report;
-    EXPECT_TRUE(FileExists(report.substr(0, comma))) << report;
-    EXPECT_TRUE(FileExists(report.substr(comma + 2))) << report;
+    std::string json = ReadFile(report.substr(0, comma)), page = ReadFile(report.substr(comma + 2));
+    EXPECT_NE(json, "") << report;
+    EXPECT_NE(page, "") << report;
+    int cycle = -1;
+    ASSERT_EQ(std::sscanf(stopped.c_str(), "  the game is stopped at cycle %d, before the game's end: the figures are "
+                                           "of what was read", &cycle), 1)
+        << ReadFile(match.coach_out_path);
+    EXPECT_GE(cycle, 100);
+    EXPECT_NE(report.find("-stopped_at_" + std::to_string(cycle) + ".json, "), std::string::npos) << report;
+    EXPECT_NE(json.find("\"ending\":\"stopped\""), std::string::npos);
+    EXPECT_EQ(SchemaComplaint(report.substr(0, comma)), "");
+    EXPECT_NE(json.find("\"stopped_at_cycle\":" + std::to_string(cycle) + "}"), std::string::npos);
+    EXPECT_NE(page.find("The game is stopped at cycle " + std::to_string(cycle)), std::string::npos);
     // The stand-in took the (bye) while the match went on.
     for (long long end = MonotonicMs() + 5000; !Recorded(match.record_path, "bye", "coach") && MonotonicMs() < end;)
       usleep(20000);
@@ -155,7 +219,8 @@ TEST(E2eStop, SecondCoachIsRefusedWithTheReason) {
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM);
   ExpectSecondCoachRefused(match, "e2e_second_after", "(error connection_failed)",
                            "a coach of this team was connected in this game and has left: today's server takes no "
-                           "second online coach for a team in the same game)");
+                           "second online coach for a team in the same game; the rest of this game is played "
+                           "without a coach, and a new game of the server (restart it) takes one again)");
   EXPECT_TRUE(Recorded(match.record_path, "answer", "(error already_have_coach)"));
   EXPECT_TRUE(Recorded(match.record_path, "answer", "(error connection_failed)"));
   ASSERT_TRUE(match.standin->Wait(30000));
@@ -173,7 +238,7 @@ TEST(E2eStop, ReplayStoppedBySignalWritesNoReport) {
   match.coach.reset(new ChildProcess({COACH_BIN, "-analyze_log", "on", "-log_fn", log.path, "-output_directory", folder},
                                      match.coach_out_path, match.coach_err_path));
   ASSERT_NE(WaitForLine(match.coach_out_path, "Coach started", 10000), "");
-  usleep(300000);
+  ASSERT_TRUE(WaitUntilDrained(log, match.coach->pid(), 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGINT), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGINT) << ReadFile(match.coach_err_path);
@@ -207,7 +272,7 @@ TEST(E2eStop, BatchStoppedBySignalLeavesWholeFilesOnly) {
   for (long long end = MonotonicMs() + 20000; !first_done && MonotonicMs() < end; usleep(20000))
     for (const std::string& name : FolderNames(folder)) first_done = first_done || name.find(".html") != std::string::npos;
   ASSERT_TRUE(first_done);
-  usleep(300000);
+  ASSERT_TRUE(WaitUntilDrained(log, match.coach->pid(), 10000));
   ASSERT_EQ(kill(match.coach->pid(), SIGTERM), 0);
   ASSERT_TRUE(match.coach->Wait(10000));
   EXPECT_EQ(match.coach->exit_code(), ES_Signal + SIGTERM) << ReadFile(match.coach_err_path);
@@ -236,9 +301,10 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   std::string port = std::to_string(match.port);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  ForkedCoach coach;
+  coach.out = out[0];
+  coach.pid = fork();
+  if (coach.pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDERR_FILENO);
@@ -246,6 +312,7 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
     execl(COACH_BIN, COACH_BIN, "-host", "127.0.0.1", "-olcoach_port", port.c_str(), "-version", "19", (char*)nullptr);
     _exit(127);
   }
+  ASSERT_GT(coach.pid, 0);
   // "Vantorella -> Starting Coach", then the pipe is filled to the brim.
   char line[64] = {};
   ASSERT_GT(read(out[0], line, sizeof line - 1), 0);
@@ -253,30 +320,28 @@ TEST(E2eStop, SecondSignalEndsAtOnce) {
   ASSERT_TRUE(WaitForCycle(match.record_path, 50, 20000));
   // A writer of its own (the coach's end must stay blocking).
   int filler = open(("/proc/self/fd/" + std::to_string(out[1])).c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(filler, 0);
   close(out[1]);
+  ASSERT_GE(filler, 0);
   std::string fill(512, 'x');
   while (write(filler, fill.data(), fill.size()) > 0) {
   }
   while (write(filler, "x", 1) > 0) {
   }
   close(filler);
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_EQ(kill(coach.pid, SIGINT), 0);
   for (long long end = MonotonicMs() + 5000; !Recorded(match.record_path, "bye", "coach") && MonotonicMs() < end;)
     usleep(20000);
   EXPECT_TRUE(Recorded(match.record_path, "bye", "coach"));
-  usleep(200000);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first stop did not wait in its closing lines";
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  // The first stop waits in its closing lines, on the full pipe.
+  ASSERT_TRUE(WaitUntilBlockedIn(coach.pid, "pipe_write", 5000)) << "the first stop did not wait in its closing lines";
+  ASSERT_EQ(kill(coach.pid, SIGINT), 0);
   long long sent = MonotonicMs();
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  int status = coach.Reap();
   EXPECT_LT(MonotonicMs() - sent, 2000);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), ES_Signal + SIGINT);
   std::string rest;
   char buffer[4096];
   for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) rest.append(buffer, (size_t)n);
-  close(out[0]);
   EXPECT_EQ(rest.find("Killing Coach"), std::string::npos);
 }

@@ -100,9 +100,10 @@ bool ReplayedParams(void* context, const ParamValues& values) {
 struct Figures {
   int kicks[2][2];  // [side][true, detected]
   int counted, detected, matched, side_right;
-  double Precision() const { return detected ? (double)matched / detected : 1; }
-  double Recall() const { return counted ? (double)matched / counted : 1; }
-  double SideRight() const { return matched ? (double)side_right / matched : 1; }
+  // 0 over nothing: no score passes without kicks.
+  double Precision() const { return detected ? (double)matched / detected : 0; }
+  double Recall() const { return counted ? (double)matched / counted : 0; }
+  double SideRight() const { return matched ? (double)side_right / matched : 0; }
 };
 
 Figures Score(const Truth& truth, const Replayed& replayed) {
@@ -149,6 +150,10 @@ Figures Measure(const std::string& original, bool keep_state) {
   return Score(truth, replayed);
 }
 
+// The fewest kicks that a log's scores are taken over.
+const int kMinKickCycles = 25;
+const int kMinTeamKicks = 8;
+
 const char* const kFixtures[] = {"v3.rcg", "v4.rcg", "v5.rcg", "v6.rcg", "v6.rcg.gz", "json.rcg"};
 
 // The stand-in's match of the report's test, coached live, in version 6:
@@ -179,6 +184,11 @@ void MeasureAll(bool keep_state, double target) {
            f.kicks[0][1], f.kicks[1][0], f.kicks[1][1], f.counted, f.detected, f.matched, f.Precision(), f.Recall(),
            f.SideRight());
     if (target <= 0) continue;
+    // The scores mean something only over enough kicks: every log has at
+    // least 27 cycles of kicks, each team 9 kicks.
+    EXPECT_GE(f.counted, kMinKickCycles) << name;
+    EXPECT_GE(f.detected, kMinKickCycles) << name;
+    for (int s = 0; s < 2; s++) EXPECT_GE(f.kicks[s][0], kMinTeamKicks) << name << " side " << s;
     for (int s = 0; s < 2; s++) EXPECT_NEAR(f.kicks[s][1], f.kicks[s][0], 0.1 * f.kicks[s][0]) << name << " side " << s;
     EXPECT_GE(f.Precision(), target) << name;
     EXPECT_GE(f.Recall(), target) << name;

@@ -191,8 +191,10 @@ TEST(LogFacts, KicksFromPositionsSayWhichEitherTeamCouldHaveMade) {
   simdjson::dom::element report = parser.load(folder + "/positions.json");
   EXPECT_EQ(std::string_view(report["kicks_from"]), "detection");
   int64_t either = int64_t(report["kicks_either"]);
-  EXPECT_GE(either, 0);
+  // The game has such kicks: a ball between players of both teams.
+  EXPECT_GT(either, 0);
   EXPECT_LE(either, int64_t(report["teams"]["left"]["kicks"]));
+  EXPECT_LE(either, int64_t(report["teams"]["right"]["kicks"]));
   std::string out = ReadFile(folder + ".out");
   EXPECT_NE(out.find("    of them, either team's   " + std::to_string(either)), std::string::npos) << out;
   EXPECT_EQ(std::string_view(report["parameter_sources"]["ball_decay"]), "estimated");

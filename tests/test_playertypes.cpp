@@ -104,7 +104,7 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
       "Type 14 :   123.5     -76.0      61      23 ", "Type 15 :   139.5     -89.8      80      35 ",
       "Type 16 :   121.1     -69.9      64      29 ", "Type 17 :   120.0     -70.8      70      35 ",
   };
-  ASSERT_EQ(18u, err.size());
+  ASSERT_EQ(28u, err.size());
   for (int t = 0; t < NUM_PLAYER_TYPES; t++) EXPECT_EQ(score_lines[t], err[t]);
 
   // Scores 9, 12 and 10 lie within 0.012 of each other.
@@ -112,6 +112,13 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
   for (int rank = 0; rank < NUM_PLAYER_TYPES; rank++) EXPECT_EQ(order[rank], Mem->type_order[rank]) << rank;
   const int assigned[PLAYER_ARRAY] = {0, 0, 9, 17, 1, 13, 12, 10, 8, 5, 3, 15};
   for (int n = 0; n < PLAYER_ARRAY; n++) EXPECT_EQ(assigned[n], Mem->assigned_type[n]) << n;
+  // One plain line for each type asked, with its rank.
+  for (int n = 2; n <= 11; n++) {
+    int rank = 0;
+    while (order[rank] != assigned[n]) rank++;
+    EXPECT_EQ(err[NUM_PLAYER_TYPES + n - 2], "type " + std::to_string(assigned[n]) + " to player " +
+                                                 std::to_string(n) + " (rank " + std::to_string(rank) + ")");
+  }
   EXPECT_EQ(11, Mem->next_sub_type);
   EXPECT_TRUE(Mem->types_assigned);
 
@@ -129,7 +136,12 @@ TEST_F(PlayerTypes, RealTypesAreRankedAndAssignedThenToldOnceConfirmed) {
   testing::internal::CaptureStderr();
   Mem->SayTypeNotices();
   Mem->SayTypeNotices();
-  EXPECT_EQ(10u, Lines(testing::internal::GetCapturedStderr()).size());
+  // Each notice's terse line and the plain one.
+  std::vector<std::string> told = Lines(testing::internal::GetCapturedStderr());
+  ASSERT_EQ(20u, told.size());
+  for (int n = 2; n <= 11; n++)
+    EXPECT_EQ(told[2 * (n - 2) + 1], "said at " + std::to_string(Mem->GetTime()) + ": type notices (cp " +
+                                         std::to_string(n) + " " + std::to_string(assigned[n]) + ")");
   EXPECT_EQ(notices, server.ReceiveAllSentBy(&sock));
 }
 
@@ -197,6 +209,7 @@ TEST_F(PlayerTypes, OneTiredPlayerIsReplacedByTheNextTypeOfTheRanking) {
   Mem->DecideSubstitutions();
   Mem->MakeSubstitutions();
   EXPECT_EQ("----- Left: 2 -> PlCand 7 Rec: 0.91\n"
+            "substitution: player 7 (recovery 0.91) -> type 16 at cycle 1000\n"
             "******************************************\n"
             "Substitution Player 7 Rec: 0.91 \n"
             "******************************************\n",

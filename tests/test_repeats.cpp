@@ -56,6 +56,55 @@ TEST(Repeats, SameRefusalIsReportedOnceThenCounted) {
   }
 }
 
+// A repetition is held while it comes back within REPEAT_QUIET_SIGHTS
+// sights: at 50 sights without it, it is still counted on; at 51 it has
+// stopped, its count is given and it is forgotten (the next one is
+// reported in full again).
+TEST(Repeats, QuietLimitIsFiftySights) {
+  const struct {
+    int quiet;
+    bool counted_then;  // the count line came after the quiet sights
+  } cases[] = {{REPEAT_QUIET_SIGHTS, false}, {REPEAT_QUIET_SIGHTS + 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quiet);
+    RepeatLog log = {};
+    const char* key = "no_such_player for (change_player_type 9 7)";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(NoteRepeat(&log, key, 40, 0));
+    EXPECT_FALSE(NoteRepeat(&log, key, 41, 1));
+    for (int sight = 2; sight <= 1 + c.quiet; sight++) TickRepeats(&log, sight);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.counted_then ? "COACH ERROR: " + std::string(key) + ": 1 times since cycle 41\n" : "");
+    // Back after the quiet: still counted, or reported in full again.
+    EXPECT_EQ(NoteRepeat(&log, key, 100, 2 + c.quiet), c.counted_then);
+  }
+}
+
+// The table holds 16 repetitions; a 17th makes room by the one heard of
+// longest ago (its count is given), which is then reported in full again
+// when it comes back; the others are still counted.
+TEST(Repeats, FullTableMakesRoomByTheOldest) {
+  RepeatLog log = {};
+  auto key = [](int k) { return "no_such_player for (change_player_type " + std::to_string(k) + " 7)"; };
+  testing::internal::CaptureStderr();
+  for (int k = 0; k < MAX_REPEATS; k++) EXPECT_TRUE(NoteRepeat(&log, key(k).c_str(), 10 + k, k));
+  // Each heard again, key 0 last of all: key 1 is now the oldest.
+  for (int k = 1; k < MAX_REPEATS; k++) EXPECT_FALSE(NoteRepeat(&log, key(k).c_str(), 40 + k, 20 + k));
+  EXPECT_FALSE(NoteRepeat(&log, key(0).c_str(), 60, 40));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(NoteRepeat(&log, key(MAX_REPEATS).c_str(), 70, 41));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "COACH ERROR: " + key(1) + ": 1 times since cycle 41\n");
+  EXPECT_EQ(log.used, MAX_REPEATS);
+  // Back: in full, and room made by the oldest now, key 2.
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(NoteRepeat(&log, key(1).c_str(), 71, 42));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "COACH ERROR: " + key(2) + ": 1 times since cycle 42\n");
+  for (int k : {0, 3, MAX_REPEATS - 1, MAX_REPEATS}) {
+    EXPECT_FALSE(NoteRepeat(&log, key(k).c_str(), 72, 43)) << k;
+  }
+}
+
 // Through the parser: one line for the first refusal, none for the next
 // 119, and the count at the end; another refusal is its own line.
 TEST(Repeats, ParsedRefusalsOfOneCommandPrintOneLine) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/logwriter.h"
 #include "helpers/memory_fixture.h"
 #include "replay/loginput.h"
 #include "replay/logfile.h"
@@ -31,6 +32,9 @@ bool NoMessage(void*, int, int, const char*, size_t) {
 }
 
 LogInput input;
+// What the last read counted as malformed, and where the first one was.
+int malformed;
+long long first_malformed_at;
 
 // Reads the bytes from memory as the replay does; the frames read, the
 // status, and the reports.
@@ -43,6 +47,8 @@ int ReadBytes(const std::string& bytes, int* status, std::string* reports) {
   *status = format == LF_Unknown ? ES_BadLog : ReadLogRecords(&input, format, sink);
   if (input.failed) *status = ES_BadLog;
   *reports = testing::internal::GetCapturedStderr();
+  malformed = input.malformed;
+  first_malformed_at = input.first_malformed_at;
   CloseLogInput(&input);
   return frames;
 }
@@ -148,6 +154,43 @@ TEST(ReplayDamage, MalformedTextRecordsAreSkipped) {
             "COACH ERROR: A malformed record, skipped, at line 4 (byte 129) of the log\n"
             "COACH ERROR: A malformed record, skipped, at line 5 (byte 165) of the log\n"
             "COACH ERROR: A malformed record, skipped, at line 6 (byte 191) of the log\n");
+  // Counted for the report, which calls the log damaged.
+  EXPECT_EQ(malformed, 4);
+  EXPECT_EQ(first_malformed_at, 106);
+
+  // Hundreds after a damaged stretch: the first ten told, then one line;
+  // all counted.
+  std::string many = "ULG5\n" + show;
+  for (int i = 0; i < 300; i++) many += "(show 8 ((b) 1 2 x y))\n";
+  EXPECT_EQ(ReadBytes(many + show, &status, &reports), 2);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), '\n'), 11) << reports;
+  EXPECT_NE(reports.find("COACH ERROR: More malformed records follow, not told one by one: the report counts them\n"),
+            std::string::npos);
+  EXPECT_EQ(malformed, 300);
+}
+
+// A player of a number that cannot be, in a show record of version 1 or
+// 2: skipped from his frame with one line that gives his object's byte,
+// counted as malformed; the frame is read.
+TEST(ReplayDamage, PlayerOfABadNumberIsToldOnceWithItsPlace) {
+  ASSERT_NE(BuildMemory({"-analyze_log", "on"}), nullptr);
+  for (int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    LogFrame frame;
+    frame.time = 1;
+    frame.objects[3] = {1, 12, 0, 16, 16};
+    std::string log = (version == 1 ? "" : LogHeader(2)) + ShowRecord(frame, version);
+    int status;
+    std::string reports;
+    EXPECT_EQ(ReadBytes(log, &status, &reports), 1);
+    EXPECT_EQ(status, ES_Ok);
+    // The object's place: the record's, its mode, 38 bytes of the frame
+    // before the objects, and three objects of 12 bytes before it.
+    long long at = (version == 1 ? 0 : 4) + 2 + 38 + 3 * 12;
+    EXPECT_EQ(reports, "COACH ERROR: A player of number 12, skipped, at byte " + std::to_string(at) + " of the log\n");
+    EXPECT_EQ(malformed, 1);
+    EXPECT_EQ(first_malformed_at, at);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
+#include "helpers/report_schema.h"
 #include "replay/logfile.h"
 #include "replay/loginput.h"
 
@@ -90,22 +91,6 @@ int Replay(const std::string& log, const std::string& folder, std::string* out) 
 
 // The report's name of a fixture: its file name without .gz and .rcg.
 std::string NameOf(const std::string& file) { return file.substr(0, file.find('.')); }
-
-// Validates the JSON file against report/report.schema.json with Python's
-// jsonschema; the validator's complaint, or empty when it follows it.
-std::string SchemaComplaint(const std::string& json) {
-  std::string command = "python3 -c 'import json,sys,jsonschema; "
-                        "jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' " +
-                        std::string(SOURCE_DIR) + "/report/report.schema.json " + json + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return "cannot run python3";
-  std::string said;
-  char chunk[256];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, p)) > 0) said.append(chunk, got);
-  int status = pclose(p);
-  return status == 0 ? "" : said.empty() ? "python3 failed" : said;
-}
 
 int64_t Int(simdjson::dom::element e) { return int64_t(e); }
 
@@ -457,12 +442,12 @@ TEST(Report, TextFromOutsideIsMadeSafe) {
                {"a b;rm -rf ~.rcg", "a_b_rm_-rf__"},
                {"dir/", "_"}};
   for (const auto& n : names) {
-    ReportName(*memory, n.path, name, sizeof name);
+    ReportName(*memory, n.path, -1, name, sizeof name);
     EXPECT_STREQ(name, n.name) << n.path;
   }
   CopyText(memory->left_team_name, sizeof memory->left_team_name, "../<b>\"x\\");
   CopyText(memory->right_team_name, sizeof memory->right_team_name, "R/1");
-  ReportName(*memory, "", name, sizeof name);
+  ReportName(*memory, "", -1, name, sizeof name);
   EXPECT_EQ(std::string(name).find('/'), std::string::npos) << name;
   EXPECT_NE(std::string(name).find("-..__b__x__0-vs-R_1_0"), std::string::npos) << name;
 

@@ -2,7 +2,9 @@
 // type, which prove nothing, at which cycle a claim comes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <string>
 
 #include "coach/typeinference.h"
 
@@ -73,33 +75,57 @@ struct Script {
 struct Case {
   const char* name;
   double decay;          // of the player's true type
+  double x0, y0;         // where he starts
   double w[4][2];        // his displacements, one a cycle after the first frame
+  bool wind;             // the server blows a wind
   uint32_t possible;     // what is left of the four types
   int claim;             // the claimed type or -1
 };
 
 const Case kCases[] = {
     // Coasting: the velocity is 0.5 of each step; only type 1 decays so.
-    {"coasting with decay 0.5", 0.5, {{0.6, 0.2}, {0.3, 0.1}, {0.15, 0.05}, {0.075, 0.025}}, 0x2, 1},
+    {"coasting with decay 0.5", 0.5, -10, 5, {{0.6, 0.2}, {0.3, 0.1}, {0.15, 0.05}, {0.075, 0.025}}, false, 0x2, 1},
     // Full dashes of 0.6 from rest: 0.84 from a velocity of 0.24 is a dash
     // of 0.52 at least, too much for type 2; 0.936 is more than type 3's
     // top speed with all the noise (0.88).
-    {"top speed only type 0 reaches", 0.4, {{0.6, 0}, {0.84, 0}, {0.936, 0}, {0.9744, 0}}, 0x1, 0},
+    {"top speed only type 0 reaches", 0.4, -10, 5, {{0.6, 0}, {0.84, 0}, {0.936, 0}, {0.9744, 0}}, false, 0x1, 0},
+    // A wind pushes players as it pushes the ball: their dashes and speeds
+    // prove nothing, their decay still does.
+    {"top speed in a wind", 0.4, -10, 5, {{0.6, 0}, {0.84, 0}, {0.936, 0}, {0.9744, 0}}, true, 0xd, -1},
     // Standing still proves nothing.
-    {"standing still", 0.4, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, kAll, -1},
+    {"standing still", 0.4, -10, 5, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, false, kAll, -1},
     // Tiny steps: the rounding of the sight hides the decay.
-    {"creeping", 0.5, {{1e-5, 0}, {0, 1e-5}, {0, 0}, {0, 0}}, kAll, -1},
+    {"creeping", 0.5, -10, 5, {{1e-5, 0}, {0, 1e-5}, {0, 0}, {0, 0}}, false, kAll, -1},
     // A dash from rest of 0.44 is 0.4 with the noise at its limit (10 %):
     // the slow dasher stays possible.
-    {"dash at the limit of the noise", 0.4, {{0.44, 0}, {0, 0}, {0, 0}, {0, 0}}, 0x1 | 0x4 | 0x8, -1},
+    {"dash at the limit of the noise", 0.4, -10, 5, {{0.44, 0}, {0, 0}, {0, 0}, {0, 0}}, false, 0x1 | 0x4 | 0x8, -1},
+    // Near the field's edge the server may have put him back, and a goal
+    // post bends what passes within 1.5 m of it: steps there prove nothing.
+    {"coasting past the touch line", 0.5, -10, 37.1, {{0.6, 0.2}, {0.3, 0.1}, {0.15, 0.05}, {0.075, 0.025}}, false,
+     kAll, -1},
+    {"coasting past the goal line", 0.5, 55.6, -20, {{0.6, 0.2}, {0.3, 0.1}, {0.15, 0.05}, {0.075, 0.025}}, false,
+     kAll, -1},
+    {"coasting by a post", 0.5, 51.5, 6.5, {{0.4, 0.2}, {0.2, 0.1}, {0.1, 0.05}, {0.05, 0.025}}, false, kAll, -1},
+    // Just clear of the post and of the edge they do.
+    {"coasting clear of the post", 0.5, 50.3, 6.5, {{0.4, 0}, {0.2, 0}, {0.1, 0}, {0.05, 0}}, false, 0x2, 1},
+    {"coasting clear of the touch line", 0.5, -10, 36.5, {{0.3, 0.2}, {0.15, 0.1}, {0.07, 0.05}, {0.03, 0.02}},
+     false, 0x2, 1},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Table : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Table, ProvesWhatItShould) {
   const Case& c = GetParam();
   Script s;
-  Walker w{c.decay, -10, 5, 0, 0};
+  if (c.wind) {
+    TiServer windy;
+    windy.wind_force = 10;
+    windy.wind_rand = 0.1;
+    s.ti.Setup(windy, kTypes, 4, TiPrecision::Sight());
+  }
+  Walker w{c.decay, c.x0, c.y0, 0, 0};
   s.put(TS_Right, 7, w);
   s.frame(100);
   for (int k = 0; k < 4; k++) {
@@ -111,7 +137,16 @@ TEST_P(Table, ProvesWhatItShould) {
   EXPECT_EQ(s.ti.Claim(TS_Right, 7), c.claim) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, Table, ::testing::ValuesIn(kCases));
+// A test's name from a row's words.
+std::string RowName(const char* words) {
+  std::string name = words;
+  for (char& ch : name)
+    if (!isalnum((unsigned char)ch)) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Table, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return RowName(info.param.name); });
 
 // ---- the rounding of a game log at the limit ----
 
@@ -190,56 +225,91 @@ TEST(TypeInference, SpeedClaimComesWhenTheSpeedIsShown) {
   EXPECT_GE(s.ti.Evidence(TS_Left, 9).accel, 1);
 }
 
-// The kicker walks (decay 0.4), then kicks the ball from 1.1 m: only type
-// 2's kickable area (1.185) reaches so far.
-void KickFrom(Script* s, double dist, bool second_kicker, bool pushed) {
-  Walker w{0.4, 5, 5, 0, 0};
-  s->put(TS_Right, 4, w);
-  s->f.ball_pos = Vector(5 + (float)dist + 0.3f, 5);
-  s->frame(200);
+// ---- kicks seen in sights ----
+
+// Who else is there when the kicker kicks.
+enum Witness {
+  W_None,
+  W_SecondKicker,  // a team-mate who also tried a kick, as close to the ball
+  W_Tackler,       // an opponent tackling within tackle_dist of the ball
+  W_BesideTheEnd,  // an opponent standing where the ball ends
+};
+
+struct KickCase {
+  const char* name;
+  double dist;      // from the kicker to the ball in the frame before
+  double x0, y0;    // where the kicker stands
+  Witness witness;
+  bool pushed;      // the ball moved beyond its decay
+  bool reopened;    // the kicker's type was told changed just before the kick
+  uint32_t possible;
+  int claim;
+};
+
+// The kicker walks (decay 0.4: types 0, 2, 3 left), stands, then kicks the
+// ball from dist: from 1.1 m only type 2's kickable area (1.185) reaches.
+const KickCase kKicks[] = {
+    {"from afar: the long reach", 1.1, 5, 5, W_None, true, false, 0x4, 2},
+    {"within every area", 0.9, 5, 5, W_None, true, false, 0x1 | 0x4 | 0x8, -1},
+    // A "k" in a sight may be a kick that missed.
+    {"the ball not pushed", 1.1, 5, 5, W_None, false, false, 0x1 | 0x4 | 0x8, -1},
+    {"two kickers", 1.1, 5, 5, W_SecondKicker, true, false, 0x1 | 0x4 | 0x8, -1},
+    // A tackle may have moved the ball.
+    {"a tackle beside the ball", 1.1, 5, 5, W_Tackler, true, false, 0x1 | 0x4 | 0x8, -1},
+    // A ball that ends beside a player may have met him on its way.
+    {"the ball ends beside a player", 1.1, 5, 5, W_BesideTheEnd, true, false, 0x1 | 0x4 | 0x8, -1},
+    // A post or the field's edge may have bent the ball's way: the ball
+    // ends by a post (the walk, 2.7 m from it, proves the decay); the
+    // kicker and the ball beyond the touch line (the walk proves nothing).
+    {"by a post", 1.1, 49.5, 6.5, W_None, true, false, 0x1 | 0x4 | 0x8, -1},
+    {"past the touch line", 1.1, 5, 37.5, W_None, true, false, kAll, -1},
+    // A kick across a change of type proves nothing of the new one.
+    {"across a change of type", 1.1, 5, 5, W_None, true, true, kAll, -1},
+};
+
+void PrintTo(const KickCase& c, std::ostream* os) { *os << c.name; }
+
+class Kicks : public ::testing::TestWithParam<KickCase> {};
+
+TEST_P(Kicks, ProveWhatTheyShould) {
+  const KickCase& c = GetParam();
+  Script s;
+  Walker w{0.4, c.x0, c.y0, 0, 0};
+  s.put(TS_Right, 4, w);
+  const float by = (float)c.y0;
+  s.f.ball_pos = Vector((float)(c.x0 + c.dist + 0.3), by);
+  s.frame(200);
   w.step(0.3, 0);
-  s->put(TS_Right, 4, w);
-  s->frame(201);  // decay 0.4: types 0, 2, 3 left
+  s.put(TS_Right, 4, w);
+  s.frame(201);
   w.step(0, 0);
-  s->put(TS_Right, 4, w);
-  Walker other{0.4, 5.3 + dist + 0.5, 5.5, 0, 0};
-  if (second_kicker) s->put(TS_Right, 5, other);
-  s->frame(202);
-  // The kick: from the positions of cycle 202 the ball is dist away.
-  s->put(TS_Right, 4, w, TI_KICK);
-  if (second_kicker) s->put(TS_Right, 5, other, TI_KICK);
-  if (pushed) {
-    s->f.ball_pos = Vector(s->f.ball_pos.x + 2.0f, 5);
-    s->f.ball_vel = Vector(2.0f * 0.94f, 0);
+  s.put(TS_Right, 4, w);
+  // The ball lies dist from the kicker; a witness stands half a metre
+  // from it, or where it will end.
+  Walker other{0.4, c.x0 + 0.3 + c.dist + 0.5, c.y0 + 0.5, 0, 0};
+  if (c.witness == W_BesideTheEnd) other.x = c.x0 + 0.3 + c.dist + 2.3;
+  int other_side = c.witness == W_SecondKicker ? TS_Right : TS_Left;
+  if (c.witness != W_None) s.put(other_side, 5, other);
+  s.frame(202);
+  if (c.reopened) s.ti.Reopen(TS_Right, 4);
+  s.put(TS_Right, 4, w, TI_KICK);
+  if (c.witness != W_None)
+    s.put(other_side, 5, other, c.witness == W_SecondKicker ? TI_KICK : c.witness == W_Tackler ? TI_TACKLE : 0);
+  if (c.pushed) {
+    s.f.ball_pos = Vector(s.f.ball_pos.x + 2.0f, by);
+    s.f.ball_vel = Vector(2.0f * 0.94f, 0);
   }
-  s->frame(203);
+  s.frame(203);
+  EXPECT_EQ(s.ti.Possible(TS_Right, 4), c.possible);
+  EXPECT_EQ(s.ti.Claim(TS_Right, 4), c.claim);
+  if (c.claim >= 0) {
+    EXPECT_EQ(s.ti.ClaimCycle(TS_Right, 4), 203);
+    EXPECT_EQ(s.ti.Evidence(TS_Right, 4).kick, 1);
+  }
 }
 
-TEST(TypeInference, KickFromAfarClaimsTheLongReach) {
-  Script s;
-  KickFrom(&s, 1.1, false, true);
-  EXPECT_EQ(s.ti.Claim(TS_Right, 4), 2);
-  EXPECT_EQ(s.ti.ClaimCycle(TS_Right, 4), 203);
-  EXPECT_EQ(s.ti.Evidence(TS_Right, 4).kick, 1);
-}
-
-TEST(TypeInference, KickWithinEveryAreaProvesNothing) {
-  Script s;
-  KickFrom(&s, 0.9, false, true);
-  EXPECT_EQ(s.ti.Possible(TS_Right, 4), 0x1u | 0x4u | 0x8u);
-}
-
-TEST(TypeInference, KickThatMovedNoBallProvesNothing) {
-  Script s;  // a "k" in a sight may be a kick that missed
-  KickFrom(&s, 1.1, false, false);
-  EXPECT_EQ(s.ti.Claim(TS_Right, 4), -1);
-}
-
-TEST(TypeInference, TwoKickersProveNothing) {
-  Script s;
-  KickFrom(&s, 1.1, true, true);
-  EXPECT_EQ(s.ti.Claim(TS_Right, 4), -1);
-}
+INSTANTIATE_TEST_SUITE_P(Sights, Kicks, ::testing::ValuesIn(kKicks),
+                         [](const ::testing::TestParamInfo<KickCase>& info) { return RowName(info.param.name); });
 
 TEST(TypeInference, KickThatTheLogSaysTookTheBall) {
   // A game log tells the kicks that took the ball: no push needed.
@@ -342,6 +412,115 @@ TEST(TypeInference, AStepThatFitsNoTypeIsSkipped) {
   s.frame(3);
   EXPECT_EQ(s.ti.Possible(TS_Left, 8), before);
   EXPECT_EQ(s.ti.Evidence(TS_Left, 8).skipped, 1);
+}
+
+// A claimed player whose steps contradict his claim three times has had
+// his type changed unseen: he is re-opened. Two contradictions are not
+// enough, and a step that agrees with the claim and tells something
+// starts the count again; one that tells nothing (standing) does not.
+// Steps beyond the touch line contradict nothing, nor does a push that a
+// wind may have given.
+TEST(TypeInference, ThreeContradictionsReopenAClaim) {
+  const struct {
+    const char* after;  // the steps after the claim: c a contradiction (his decay is 0.4, never 0.5), a an
+                        // agreeing one, s standing, p a push too strong for any type with the claimed decay
+    double y0;          // where he starts: the claim's step ends short of the touch line, those after past it
+    bool wind;
+    int claim;
+    int skipped;
+  } cases[] = {
+      {"cc", 0, false, 1, 2},
+      {"ccc", 0, false, -1, 3},
+      {"ccacc", 0, false, 1, 4},
+      {"ccsc", 0, false, -1, 3},
+      {"ccc", 36.8, false, 1, 0},
+      {"ppp", 0, false, -1, 3},
+      {"ppp", 0, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.after) + (c.y0 != 0 ? " beyond the touch line" : "") + (c.wind ? " in a wind" : ""));
+    Script s;
+    if (c.wind) {
+      TiServer windy;
+      windy.wind_force = 10;
+      windy.wind_rand = 0.1;
+      s.ti.Setup(windy, kTypes, 4, TiPrecision::Sight());
+    }
+    Walker w{0.5, 0, c.y0, 0, 0};
+    s.put(TS_Left, 6, w);
+    s.frame(1);
+    w.step(0.4, 0.1);
+    s.put(TS_Left, 6, w);
+    s.frame(2);
+    ASSERT_EQ(s.ti.Claim(TS_Left, 6), 1);
+    int cycle = 3;
+    for (const char* k = c.after; *k; k++) {
+      w.decay = *k == 'c' ? 0.4 : 0.5;
+      if (*k == 's') {
+        w.step(0, 0);
+      } else if (*k == 'p') {
+        w.step(1.3, 0.2);
+      } else {
+        w.step(0.4, 0.2);
+      }
+      s.put(TS_Left, 6, w);
+      s.frame(cycle++);
+    }
+    EXPECT_EQ(s.ti.Claim(TS_Left, 6), c.claim);
+    EXPECT_EQ(s.ti.Possible(TS_Left, 6), c.claim == 1 ? 0x2u : kAll);
+    EXPECT_EQ(s.ti.Evidence(TS_Left, 6).skipped, c.skipped);
+  }
+}
+
+// A game log marks the players who collided in a step: those steps prove
+// nothing, and a step without the mark proves what it shows however close
+// another player stands. Alone, or among many players still open (whose
+// nearness is measured once for all).
+TEST(TypeInference, CollisionMarksOfAGameLog) {
+  const struct {
+    bool marked;
+    double gap;  // from the other player at the end of the step
+    bool crowd;  // six more players on the field, none claimed
+    uint32_t possible;
+  } cases[] = {{true, 5.0, false, kAll}, {false, 0.6, false, 0x2}, {true, 5.0, true, kAll}, {false, 0.6, true, 0x2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.marked ? "marked" : "not marked") + (c.crowd ? " in a crowd" : ""));
+    Script s(TiPrecision::Log());
+    s.f.collisions_known = true;
+    Walker w{0.5, 0, 0, 0, 0};
+    for (int frame = 1; frame <= 2; frame++) {
+      if (frame == 2) w.step(0.3, 0);
+      s.put(TS_Left, 3, w, frame == 2 && c.marked ? TI_COLLIDED : 0);
+      s.put(TS_Right, 3, Walker{0.4, w.x, w.y + c.gap, 0, 0}, frame == 2 && c.marked ? TI_COLLIDED : 0);
+      for (int k = 5; c.crowd && k <= 10; k++) s.put(TS_Right, k, Walker{0.4, -30.0 + 5 * k, -20, 0, 0});
+      s.frame(frame);
+    }
+    EXPECT_EQ(s.ti.Possible(TS_Left, 3), c.possible);
+  }
+}
+
+// With pt_max 1 a type found for one player is nobody else's, except the
+// default type when many may keep it (the server gave no types at the
+// kick-off: allow_mult_default_type).
+TEST(TypeInference, TheDefaultTypeMayBeSharedWhenTheServerAllowsIt) {
+  TiType three[3] = {Type(0.4, 0.006, 0.7, 1.05), Type(0.5, 0.006, 0.7, 1.05), Type(0.6, 0.006, 0.7, 1.05)};
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared);
+    TiServer server;
+    server.allow_mult_default_type = shared;
+    Script s;
+    s.ti.Setup(server, three, 3, TiPrecision::Sight());
+    Walker a{0.4, -10, 0, 0, 0}, b{0.5, 10, 0, 0, 0};
+    s.put(TS_Left, 2, a);
+    s.put(TS_Left, 3, b);
+    s.frame(1);
+    a.step(0.3, 0.1);  // shows the default type's decay
+    s.put(TS_Left, 2, a);
+    s.put(TS_Left, 3, b);  // stands still
+    s.frame(2);
+    ASSERT_EQ(s.ti.Claim(TS_Left, 2), 0);
+    EXPECT_EQ(s.ti.Possible(TS_Left, 3), shared ? 0x7u : 0x6u);
+  }
 }
 
 // ---- change notices and the team's other players ----

@@ -86,6 +86,49 @@ TEST_F(TypeWatch, OpponentsClaimIsSaidOnceAtTheNextStoppage) {
   EXPECT_EQ(Sight(107, PM_Kick_In_Left), kNone);
 }
 
+// An own player's claim is checked against his known type: a wrong one
+// is counted as wrong.
+TEST_F(TypeWatch, ClaimsAreCheckedAgainstTheKnownTypes) {
+  for (int known : {1, 0}) {
+    SCOPED_TRACE(known);
+    close_connection(&sock);
+    SetUp();
+    Mem->NoteType(TS_Left, 2, known);
+    for (int t = 100; t <= 103; t++) Sight(t, PM_Play_On);
+    ASSERT_EQ(Mem->watch.inference.Claim(TS_Left, 2), 1);
+    EXPECT_EQ(Mem->analysis.type_claims[TS_Left], 1);
+    EXPECT_EQ(Mem->analysis.type_claims_checked[TS_Left], 1);
+    EXPECT_EQ(Mem->analysis.type_claims_wrong[TS_Left], known == 1 ? 0 : 1);
+  }
+}
+
+// A server without halves gives no types at the kick-off, so many players
+// may keep the default type: one player found to have it does not take it
+// from his team-mates. With halves it does.
+TEST_F(TypeWatch, WithoutHalvesTheDefaultTypeIsShared) {
+  for (int halves : {2, 0}) {
+    SCOPED_TRACE(halves);
+    close_connection(&sock);
+    SetUp();
+    Mem->rules.nr_normal_halfs = halves;
+    Mem->SetupTypeWatch();
+    for (int t = 100; t <= 103; t++) {
+      Mem->play_mode = PM_Play_On;
+      Mem->BeginNewCycle(t);
+      Mem->SetBallInfo(Vector(0, 0), Vector(0, 0));
+      // Opponent 5 shows the default type's decay (0.4); opponent 6 stands.
+      float x = 0.5f * (float)(t - 100);
+      Mem->SetPlayerInfo(TS_Right, 5, Vector(-20 + x, 10), Vector(t > 100 ? 0.2f : 0, 0), 0, 0);
+      Mem->SetPlayerInfo(TS_Right, 6, Vector(20, -10), Vector(0, 0), 0, 0);
+      testing::internal::CaptureStderr();
+      Mem->SetplaySightHandler();
+      testing::internal::GetCapturedStderr();
+    }
+    ASSERT_EQ(Mem->watch.inference.Claim(TS_Right, 5), 0);
+    EXPECT_EQ(Mem->watch.inference.Possible(TS_Right, 6), halves == 0 ? 3u : 2u);
+  }
+}
+
 TEST_F(TypeWatch, NothingIsSaidOnceTheSaysAreSpent) {
   for (int t = 100; t <= 103; t++) Sight(t, PM_Play_On);
   Mem->says_spent = TRUE;

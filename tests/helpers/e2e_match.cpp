@@ -184,7 +184,17 @@ bool E2eMatch::WaitBoth(int timeout_ms) {
 }
 
 std::vector<std::string> SessionLines(const E2eMatch& match) {
-  return ReadLines(match.coach_out_path);
+  std::vector<std::string> lines = ReadLines(match.coach_out_path);
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i] == "Vantorella -> Killing Coach") lines.resize(i + 1);
+  return lines;
+}
+
+std::vector<std::string> SummaryLines(const E2eMatch& match) {
+  std::vector<std::string> lines = ReadLines(match.coach_out_path);
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i] == "Vantorella -> Killing Coach") return std::vector<std::string>(lines.begin() + i + 1, lines.end());
+  return {};
 }
 
 namespace {

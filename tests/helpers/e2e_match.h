@@ -117,7 +117,10 @@ void ExpectWorldStatesDecodeToTruePositions(const std::vector<RecordLine>& recor
 // notice): no player is told a type he does not have.
 void ExpectNoticesOnlyOfConfirmedTypes(const std::vector<RecordLine>& record);
 
-// The lines of the coach's standard output.
+// The session's lines on the coach's standard output: up to its Killing
+// line (the match's summary follows it).
 std::vector<std::string> SessionLines(const E2eMatch& match);
+// The match's summary: the coach's standard output after its Killing line.
+std::vector<std::string> SummaryLines(const E2eMatch& match);
 
 #endif
