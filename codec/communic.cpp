@@ -1,6 +1,8 @@
 // The say alphabet and base-74 numerals shared with the team's players.
 #include "codec/communic.h"
 
+#include <cstring>
+
 // The alphabet is part of the wire format with the players: its order must
 // not change.
 static char allowed[SAY_ALPHABET_SIZE];
@@ -53,4 +55,26 @@ Bool alphanum2long(const char* text, unsigned long* out) {
 
 Bool alphanum2longlong(const char* text, unsigned long long* out) {
   return DecodeNumeral(text, out);
+}
+
+void WriteFixedNumeral(unsigned long long value, size_t width, char* out) {
+  char digits[12];
+  long2alphanum(value, digits);
+  size_t length = strnlen(digits, sizeof digits);
+  size_t pad = length < width ? width - length : 0;
+  memset(out, 'a', pad);
+  memcpy(out + pad, digits, width - pad);
+  out[width] = '\0';
+}
+
+Bool ReadFixedNumeral(const char* text, size_t width, unsigned long long* out) {
+  if (!init_allowed) init_say_message_allowed_array();
+  unsigned long long value = 0;
+  for (size_t i = 0; i < width; i++) {
+    unsigned short digit = decodechar[static_cast<unsigned char>(text[i])];
+    if (digit == SAY_ALPHABET_SIZE) return FALSE;
+    value = value * SAY_ALPHABET_SIZE + digit;
+  }
+  *out = value;
+  return TRUE;
 }

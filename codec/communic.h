@@ -16,6 +16,11 @@ void long2alphanum(unsigned long long value, char* out);
 // decoding (out then holds the value of the digits before it).
 Bool alphanum2long(const char* text, unsigned long* out);
 Bool alphanum2longlong(const char* text, unsigned long long* out);
+// A numeral of a fixed width (at most 11): written padded with leading zero
+// digits to width characters and a terminating zero (value below 74^width);
+// read from exactly width characters, FALSE when one is outside the alphabet.
+void WriteFixedNumeral(unsigned long long value, size_t width, char* out);
+Bool ReadFixedNumeral(const char* text, size_t width, unsigned long long* out);
 
 // ---- world-state message ----
 class PositionInfo;

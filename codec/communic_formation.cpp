@@ -29,22 +29,13 @@ void EncodeFormationGroup(int line, float x, float y, char* out) {
     add_info(&acc, X_RADIX, whole_metres(x, X_OFFSET));
     add_info(&acc, Y_RADIX, whole_metres(y, Y_OFFSET));
   }
-  char digits[12];
-  long2alphanum(acc, digits);
-  size_t length = strlen(digits);
-  size_t pad = FORMATION_GROUP - length;
-  memset(out, 'a', pad);
-  memcpy(out + pad, digits, length);
-  out[FORMATION_GROUP] = '\0';
+  WriteFixedNumeral(acc, FORMATION_GROUP, out);
 }
 
 bool DecodeFormationGroup(const char* group, FormationGroup* out) {
-  char digits[FORMATION_GROUP + 1];
-  memcpy(digits, group, FORMATION_GROUP);
-  digits[FORMATION_GROUP] = '\0';
   unsigned long long acc;
   // Three digits reach past the largest group: such a value is no group.
-  if (!alphanum2longlong(digits, &acc) || acc >= LINE_RADIX * X_RADIX * Y_RADIX) return false;
+  if (!ReadFixedNumeral(group, FORMATION_GROUP, &acc) || acc >= LINE_RADIX * X_RADIX * Y_RADIX) return false;
   out->y = (int)get_info(&acc, Y_RADIX) - (int)Y_OFFSET;
   out->x = (int)get_info(&acc, X_RADIX) - (int)X_OFFSET;
   out->line = (int)get_info(&acc, LINE_RADIX);

@@ -47,22 +47,13 @@ void EncodeWorldStateGroup(float x, float y, int number, int team, char* out) {
   add_info(&acc, NUMBER_RADIX, number - 1);
   add_info(&acc, TEAM_RADIX, team);
 
-  char digits[12];
-  long2alphanum(acc, digits);
-  size_t length = strlen(digits);
-  size_t pad = WORLD_STATE_GROUP - length;
-  memset(out, 'a', pad);
-  memcpy(out + pad, digits, length);
-  out[WORLD_STATE_GROUP] = '\0';
+  WriteFixedNumeral(acc, WORLD_STATE_GROUP, out);
 }
 
 bool DecodeWorldStateGroup(const char* group, WorldStateGroup* out) {
-  char digits[WORLD_STATE_GROUP + 1];
-  memcpy(digits, group, WORLD_STATE_GROUP);
-  digits[WORLD_STATE_GROUP] = '\0';
   unsigned long long acc;
   // Four digits reach past the largest group: such a value is no group.
-  if (!alphanum2longlong(digits, &acc) || acc >= X_RADIX * Y_RADIX * NUMBER_RADIX * TEAM_RADIX) return false;
+  if (!ReadFixedNumeral(group, WORLD_STATE_GROUP, &acc) || acc >= X_RADIX * Y_RADIX * NUMBER_RADIX * TEAM_RADIX) return false;
   out->team = (int)get_info(&acc, TEAM_RADIX);
   out->number = (int)get_info(&acc, NUMBER_RADIX) + 1;
   out->y = ((double)get_info(&acc, Y_RADIX) - 150) * 35 / 150;

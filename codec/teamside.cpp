@@ -52,18 +52,10 @@ int StatusSayCommand(double stamina, double recovery, double stamina_max, char* 
   return n < 0 || (size_t)n >= size ? -1 : n;
 }
 
-// A numeral of at most eleven digits of the say alphabet.
-static bool numeral(const char* text, size_t length, unsigned long long* value) {
-  char copy[12];
-  if (length >= sizeof copy) return false;
-  memcpy(copy, text, length);
-  copy[length] = '\0';
-  return alphanum2longlong(copy, value);
-}
-
 bool DecodeStatus(const char* payload, size_t length, StatusLevels* levels) {
   unsigned long long value;
-  if (!numeral(payload, length, &value) || value % STATUS_KIND != 0) return false;
+  // Eleven digits of the say alphabet hold 64 bits.
+  if (length > 11 || !ReadFixedNumeral(payload, length, &value) || value % STATUS_KIND != 0) return false;
   levels->stamina = (int)((value / STATUS_KIND) % STAMINA_LEVELS);
   levels->recovery = (int)((value / STATUS_KIND / STAMINA_LEVELS) % RECOVERY_LEVELS);
   return true;

@@ -13,6 +13,7 @@
 #include "parse/parse.h"
 #include "replay/loginput.h"
 #include "replay/logread.h"
+#include "utils/charclass.h"
 #include "utils/saturate.h"
 
 namespace {
@@ -49,13 +50,6 @@ bool ReadInt(char** cursor, int* out) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A state written 0x1 and the like; the server writes zero as 0 (a player
 // not connected yet).
 bool ReadHex(char** cursor, unsigned* out) {
@@ -66,12 +60,12 @@ bool ReadHex(char** cursor, unsigned* out) {
     *cursor = c + 1;
     return true;
   }
-  if (c[0] != '0' || (c[1] != 'x' && c[1] != 'X') || HexDigit(c[2]) < 0) return false;
+  if (c[0] != '0' || (c[1] != 'x' && c[1] != 'X') || hex_digit_of(c[2]) < 0) return false;
   unsigned value = 0;
   int digits = 0;
-  for (c += 2; HexDigit(*c) >= 0; c++) {
+  for (c += 2; hex_digit_of(*c) >= 0; c++) {
     if (++digits > 8) return false;
-    value = value << 4 | (unsigned)HexDigit(*c);
+    value = value << 4 | (unsigned)hex_digit_of(*c);
   }
   *out = value;
   *cursor = c;

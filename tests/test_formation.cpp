@@ -12,6 +12,7 @@
 
 #include "coach/formation.h"
 #include "codec/teamside.h"
+#include "helpers/coach_on_left.h"
 #include "helpers/e2e_match.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
@@ -241,15 +242,11 @@ TEST(FormationWatch, RedCardStoppagesAndPressingKeepThePeriod) {
 
 // ---- told to the team ----
 
-class FormationSaid : public testing::Test {
+class FormationSaid : public CoachOnLeft {
 protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, BuildMemory());
-    sock = init_connection("127.0.0.1", server.port());
-    ASSERT_GE(sock.socket_fd, 0);
-    Mem->my_side = TS_Left;
-    Mem->their_side = TS_Right;
-    Mem->mode_known = TRUE;
+    CoachOnLeft::SetUp();
+    if (HasFatalFailure()) return;
     Mem->kicked_off = TRUE;
     Mem->types_assigned = TRUE;
     Mem->rules.subs_max = Mem->subs_left = 3;
@@ -262,15 +259,8 @@ protected:
     Mem->SetBallInfo(s.ball, Vector());
     for (int side = 0; side < 2; side++)
       for (int n = 1; n < FORMATION_NUMBERS; n++) Mem->SetPlayerInfo((TeamSide)side, n, s.pos[side][n], Vector(), 0, 0);
-    testing::internal::CaptureStderr();
-    Mem->SetplaySightHandler();
-    testing::internal::GetCapturedStderr();
-    std::vector<std::string> said;
-    for (const std::string& d : server.ReceiveAllSentBy(&sock))
-      if (d.find("(of ") != std::string::npos) said.push_back(d);
-    return said;
+    return Holding(Step(), "(of ");
   }
-  UdpPeer server;
 };
 
 TEST_F(FormationSaid, AtTheFirstStoppageOnceKnownAndNotAgain) {

@@ -6,41 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "helpers/coach_on_left.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/udp_peer.h"
 #include "parse/parse.h"
 #include "session/netif.h"
 #include "session/session.h"
 
-class Setplay : public testing::Test {
+class Setplay : public CoachOnLeft {
 protected:
-  void SetUp() override {
-    ASSERT_NE(nullptr, BuildMemory());
-    sock = init_connection("127.0.0.1", server.port());
-    ASSERT_GE(sock.socket_fd, 0);
-    Mem->my_side = TS_Left;
-    Mem->their_side = TS_Right;
-    // As after a referee message: the coach knows the play mode.
-    Mem->mode_known = TRUE;
-  }
-
   // One sight in the play mode, with own player 2 at (1, 1), and the
   // coach's cycle on it; the datagrams it sent.
   std::vector<std::string> Sight(int time, PlayMode mode) {
     Mem->play_mode = mode;
     Mem->BeginNewCycle(time);
     Mem->SetPlayerInfo(TS_Left, 2, Vector(1, 1), Vector(), 0, 0);
-    testing::internal::CaptureStderr();
-    Mem->SetplaySightHandler();
-    testing::internal::GetCapturedStderr();
-    return server.ReceiveAllSentBy(&sock);
+    return Step();
   }
 
   static bool IsWorldState(const std::vector<std::string>& sent) {
     return sent.size() == 1 && sent[0] == Datagram("(say (freeform \" (ws d2Uk)\"))");
   }
-
-  UdpPeer server;
 };
 
 TEST_F(Setplay, SideIsFoundByTheOwnTeamName) {

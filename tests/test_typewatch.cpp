@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/coach_on_left.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/udp_peer.h"
 #include "parse/parse.h"
@@ -18,15 +19,11 @@ namespace {
 const float kTypes[2][PLAYER_TYPE_VALUES] = {{1.05f, 45, 0.4f, 5, 0.006f, 0.3f, 0.7f, 0.1f, 50, 1, 0.6f},
                                              {1.05f, 45, 0.5f, 5, 0.006f, 0.3f, 0.7f, 0.1f, 50, 1, 0.6f}};
 
-class TypeWatch : public testing::Test {
+class TypeWatch : public CoachOnLeft {
 protected:
   void SetUp() override {
-    ASSERT_NE(nullptr, BuildMemory());
-    sock = init_connection("127.0.0.1", server.port());
-    ASSERT_GE(sock.socket_fd, 0);
-    Mem->my_side = TS_Left;
-    Mem->their_side = TS_Right;
-    Mem->mode_known = TRUE;
+    CoachOnLeft::SetUp();
+    if (HasFatalFailure()) return;
     Mem->kicked_off = TRUE;
     Mem->types_assigned = TRUE;
     for (int t = 0; t < 2; t++)
@@ -48,16 +45,8 @@ protected:
     float x = 0.5f * (float)(time - 100);
     Mem->SetPlayerInfo(TS_Right, 5, Vector(-20 + x, 10), Vector(time > 100 ? 0.25f : 0, 0), 0, 0);
     Mem->SetPlayerInfo(TS_Left, 2, Vector(-20 + x, -10), Vector(time > 100 ? 0.25f : 0, 0), 0, 0);
-    testing::internal::CaptureStderr();
-    Mem->SetplaySightHandler();
-    testing::internal::GetCapturedStderr();
-    std::vector<std::string> said;
-    for (const std::string& d : server.ReceiveAllSentBy(&sock))
-      if (d.find("(ot ") != std::string::npos) said.push_back(d);
-    return said;
+    return Holding(Step(), "(ot ");
   }
-
-  UdpPeer server;
 };
 
 const std::vector<std::string> kNone;

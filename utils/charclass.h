@@ -29,5 +29,12 @@ inline bool is_letter(char c) { return char_class(c) & CC_LETTER; }
 inline bool ends_number(char c) { return char_class(c) & CC_END; }
 // The digit's value, or 10 and more for a character that is no digit.
 inline unsigned digit_of(char c) { return (unsigned)(unsigned char)c - '0'; }
+// The hexadecimal digit's value, -1 for a character that is none.
+inline int hex_digit_of(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 #endif

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "utils/charclass.h"
+
 namespace {
 
 const size_t kMaxFileBytes = 1 << 20;
@@ -134,13 +136,6 @@ bool SameWord(const char* p, size_t n, const char* word) {
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A colour of a colour line: #RGB, #RRGGBB, #RRRGGGBBB, #RRRRGGGGBBBB,
 // None, or one of a few basic names.
 bool ParseColour(const char* p, size_t n, XpmPixel* out) {
@@ -165,7 +160,7 @@ bool ParseColour(const char* p, size_t n, XpmPixel* out) {
   for (int channel = 0; channel < 3; channel++) {
     unsigned value = 0;
     for (size_t i = 0; i < digits; i++) {
-      int d = HexDigit(p[1 + channel * digits + i]);
+      int d = hex_digit_of(p[1 + channel * digits + i]);
       if (d < 0) return false;
       value = value * 16 + (unsigned)d;
     }
