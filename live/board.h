@@ -45,9 +45,9 @@ struct LiveBoard {
   bool final_report_published;
 };
 
-// Room for a report in each form: four times what the largest records make
-// (tests/test_live_snapshot.cpp fills every record of the coach: 130 KB
-// and 500 KB).
+// Room for a report in each form: over three times what the largest
+// records make (tests/test_live_snapshot.cpp fills every record of the
+// coach and every period of the formations: 148 KB and 637 KB).
 #define LIVE_REPORT_JSON_BYTES (512u << 10)
 #define LIVE_REPORT_HTML_BYTES (2u << 20)
 // A report is built at most this often while it is asked for.

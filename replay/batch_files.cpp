@@ -35,7 +35,7 @@ static void csv_text(FILE* out, const char* text) {
 static const char kFirstColumns[] =
     "log,status,reason,format,gzip,frames,first_cycle,last_cycle,play_on_cycles,"
     "left_team,right_team,left_score,right_score,left_penalties,right_penalties";
-static const char kLastColumns[] = "kick_precision,kick_recall,json,html";
+static const char kLastColumns[] = "left_lines,right_lines,kick_precision,kick_recall,json,html";
 
 static bool in_batch(int figure) { return (TeamFigureOf(figure).shown & FS_Batch) != 0; }
 
@@ -53,7 +53,7 @@ static void write_columns(FILE* out) {
 
 // The columns after "reason" that a failed log leaves empty.
 static int figure_columns() {
-  int columns = 16;
+  int columns = 18;
   for (int k = 0; k < TF_COUNT; k++) columns += in_batch(k) ? 2 : 0;
   return columns;
 }
@@ -102,6 +102,11 @@ static void csv_row(FILE* out, const BatchLog& log) {
       fputc(',', out);
       csv_figure(out, k, t[s].figure[k]);
     }
+  }
+  // Each team's lines in its period with the most play; empty when not known.
+  for (int s = 0; s < 2; s++) {
+    fputc(',', out);
+    csv_text(out, r.formations.lines[s]);
   }
   fputc(',', out);
   // Of the coach's kick detection against the log's count, for either
@@ -155,7 +160,7 @@ static void index_row(FILE* out, int number, const BatchLog& log) {
   }
   fputs("</td>", out);
   if (!r.analysed) {
-    fputs("<td colspan=\"6\">failed: ", out);
+    fputs("<td colspan=\"7\">failed: ", out);
     WriteHtmlText(out, r.reason);
     fputs("</td></tr>\n", out);
     return;
@@ -167,9 +172,19 @@ static void index_row(FILE* out, int number, const BatchLog& log) {
   if (t[0].penalties >= 0 && t[1].penalties >= 0) fprintf(out, " (%d : %d)", t[0].penalties, t[1].penalties);
   fputs("</td><td>", out);
   WriteHtmlText(out, t[1].shown);
-  fprintf(out, "</td><td class=\"c\">%.0f %% : %.0f %%</td><td class=\"c\">%d : %d</td><td><a href=\"",
+  fprintf(out, "</td><td class=\"c\">%.0f %% : %.0f %%</td><td class=\"c\">%d : %d</td><td class=\"c\">",
           100 * t[0].figure[TF_PossessionShare], 100 * t[1].figure[TF_PossessionShare], (int)t[0].figure[TF_Shots],
           (int)t[1].figure[TF_Shots]);
+  // Each team's lines in its period with the most play, a dash when not known.
+  for (int s = 0; s < 2; s++) {
+    if (s > 0) fputs(" : ", out);
+    if (r.formations.lines[s][0] != '\0') {
+      WriteHtmlText(out, r.formations.lines[s]);
+    } else {
+      fputs("&ndash;", out);
+    }
+  }
+  fputs("</td><td><a href=\"", out);
   WriteHtmlText(out, log.name);
   fputs(".html\">", out);
   WriteHtmlText(out, log.name);
@@ -188,7 +203,7 @@ static void write_index(FILE* out, const BatchLog* logs, int count) {
                "href=\"summary.csv\">summary.csv</a>.</p>\n",
           count - failed, count, cut, damaged, failed);
   fputs("<table>\n<thead><tr><th>#</th><th>Log</th><th>Left team</th><th>Score</th><th>Right team</th>"
-        "<th>Possession</th><th>Shots</th><th>Report</th></tr></thead>\n<tbody>\n", out);
+        "<th>Possession</th><th>Shots</th><th>Lines</th><th>Report</th></tr></thead>\n<tbody>\n", out);
   for (int i = 0; i < count; i++) index_row(out, i + 1, logs[i]);
   fputs("</tbody>\n</table>\n</body>\n</html>\n", out);
 }

@@ -24,6 +24,7 @@ struct BatchResult {
   ReportGame game;
   ReportTeam team[2];
   ReportKickDetection detection;
+  ReportFormationSummary formations;
 };
 static_assert(sizeof(BatchResult) < 4096, "a worker's record is written at once (PIPE_BUF)");
 

@@ -56,6 +56,9 @@ static void fill_figures(const CoachInfo* coach, BatchResult* result) {
   BuildReportGame(*coach, &result->game);
   BuildReportTeams(*coach, result->team);
   BuildReportDetection(*coach, &result->detection);
+  static ReportFormations formations;
+  BuildReportFormations(*coach, &formations);
+  SummariseFormations(formations, &result->formations);
 }
 
 // Moves work/NAME.EXT to folder/TARGET.EXT; FALSE with the reason when not.

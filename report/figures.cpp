@@ -70,6 +70,18 @@ const FigureDef kGame[GF_COUNT] = {
      "free kicks after catches in which he held the ball", "kicks"},
     {"/properties/goalkeeper/properties/crossing", "kicks across the middle",
      "recorded kicks with hold and kick on opposite sides of y = 0", "kicks"},
+    {"/$defs/formation_period/properties/lines", "lines",
+     "the defenders, midfielders and attackers found by watching the team play, written D-M-A (the goalkeeper left "
+     "out); null while there has been too little play to tell",
+     ""},
+    {"/$defs/formation_period/properties/play", "cycles of play", "cycles of play_on seen in the period", "cycles"},
+    {"/$defs/formation_player/properties/x", "home position",
+     "where the player stands on average in play (x, y), in the team's own frame: its goal at x = -52.5, "
+     "attacking toward positive x (the right team's field turned round)",
+     "metres"},
+    {"/$defs/formation_player/properties/spread_x", "spread",
+     "how far the player ranges: the standard deviation of his place along the field (spread_y: across it)",
+     "metres"},
 };
 
 }  // namespace

@@ -74,6 +74,10 @@ enum GameFigure {
   GF_RegionTurnovers,
   GF_GoalkeeperKicks,
   GF_GoalkeeperCrossing,
+  GF_FormationLines,
+  GF_FormationPlay,
+  GF_FormationHome,
+  GF_FormationSpread,
   GF_COUNT
 };
 const FigureDef& GameFigureOf(int figure);

@@ -219,6 +219,40 @@ void BuildReportEvents(const CoachInfo& coach, ReportEvents* events) {
   memcpy(events->event, a.events, sizeof(MatchEvent) * events->recorded);
 }
 
+void BuildReportFormations(const CoachInfo& coach, ReportFormations* formations) {
+  for (int s = 0; s < 2; s++) {
+    const TeamFormation& t = coach.formation.team[s];
+    ReportTeamFormation& f = formations->team[s];
+    f.count = t.count < 0 ? 0 : t.count < FORMATION_PERIODS ? t.count : FORMATION_PERIODS;
+    f.play = t.play;
+    memcpy(f.period, t.periods, sizeof f.period);
+    // The writers read the lines as text.
+    for (FormationPeriod& p : f.period) p.lines[FORMATION_LINES - 1] = '\0';
+  }
+}
+
+void SummariseFormations(const ReportFormations& formations, ReportFormationSummary* summary) {
+  for (int s = 0; s < 2; s++) {
+    const ReportTeamFormation& f = formations.team[s];
+    int most = -1;
+    for (int i = 0; i < f.count; i++)
+      if (f.period[i].lines[0] != '\0' && (most < 0 || f.period[i].play > f.period[most].play)) most = i;
+    CopyText(summary->lines[s], sizeof summary->lines[s], most >= 0 ? f.period[most].lines : "");
+  }
+}
+
+void SentOffText(const ReportEvents& events, TeamSide side, int by_cycle, char* text, size_t size) {
+  if (size == 0) return;
+  text[0] = '\0';
+  for (int i = 0; i < events.recorded; i++) {
+    const MatchEvent& e = events.event[i];
+    if (e.kind != ME_Red || e.side != side || e.time > by_cycle) continue;
+    size_t used = strnlen(text, size);
+    if (used + 1 >= size) return;
+    snprintf(text + used, size - used, "%swithout %d, sent off at cycle %d", used ? "; " : "", e.number, e.time);
+  }
+}
+
 void BuildReportParameters(const CoachInfo& coach, ReportParameters* p) {
   p->count = 0;
   for (ParamKind kind : {PK_Server, PK_Player}) {
@@ -260,6 +294,7 @@ void BuildMatchReport(const CoachInfo& coach, const ReportSource& source, MatchR
   BuildReportGoalkeeper(coach, &report->goalkeeper);
   BuildReportPlayModes(coach, &report->modes);
   BuildReportEvents(coach, &report->events);
+  BuildReportFormations(coach, &report->formations);
   BuildReportParameters(coach, &report->parameters);
   BuildReportLogos(coach, &report->logos);
   report->goal_width = coach.goal_width;

@@ -180,6 +180,28 @@ struct ReportKickDetection {
   KickScore score[3];
 };
 
+// Each team's formation found by watching, period by period, as the
+// watch keeps it (coach/formation.h): home positions and spreads in the
+// team's own frame (its goal at x = -52.5, attacking toward positive x).
+// A period's lines are empty while there was too little play to tell; a
+// player is in the shape when his line is not FL_None.
+struct ReportTeamFormation {
+  int count;  // periods; 0 before the first sight of play
+  int play;   // sights of play in the game
+  FormationPeriod period[FORMATION_PERIODS];
+};
+
+struct ReportFormations {
+  ReportTeamFormation team[2];  // by side
+};
+
+// What a row of many games shows of the formations: each team's lines in
+// its period with the most play among those whose lines are known; empty
+// when none is.
+struct ReportFormationSummary {
+  char lines[2][FORMATION_LINES];
+};
+
 struct MatchReport {
   ReportSource source;
   ReportGame game;
@@ -191,6 +213,7 @@ struct MatchReport {
   ReportGoalkeeper goalkeeper;
   ReportPlayModes modes;
   ReportEvents events;
+  ReportFormations formations;
   ReportParameters parameters;
   TeamLogos logos;    // each side's logo as the game showed it
   double goal_width;  // for the pictures
@@ -209,6 +232,8 @@ void BuildReportRegions(const CoachInfo& coach, ReportRegions* regions);
 void BuildReportGoalkeeper(const CoachInfo& coach, ReportGoalkeeper* goalkeeper);
 void BuildReportPlayModes(const CoachInfo& coach, ReportPlayModes* modes);
 void BuildReportEvents(const CoachInfo& coach, ReportEvents* events);
+void BuildReportFormations(const CoachInfo& coach, ReportFormations* formations);
+void SummariseFormations(const ReportFormations& formations, ReportFormationSummary* summary);
 void BuildReportParameters(const CoachInfo& coach, ReportParameters* parameters);
 void BuildReportLogos(const CoachInfo& coach, TeamLogos* logos);
 
@@ -229,6 +254,11 @@ double KickRecall(const KickScore& score);
 // the log: "estimated from the game: ball_decay 0.938, half_time 600;
 // from the options: stamina_max 2000", empty when all came from the log.
 void ParameterSourcesLine(const ReportParameters& parameters, char* line, size_t size);
+
+// The players of a side sent off by a cycle (of the events recorded), as
+// a period's lines leave them out: "without 7, sent off at cycle 1907",
+// joined by "; "; empty when none was.
+void SentOffText(const ReportEvents& events, TeamSide side, int by_cycle, char* text, size_t size);
 
 // The team on a side, null for no side.
 const ReportTeam* TeamOnSide(const MatchReport& report, TeamSide side);

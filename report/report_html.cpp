@@ -8,6 +8,7 @@
 #include "geometry/field.h"
 #include "report/logo.h"
 #include "report/report.h"
+#include "report/report_html.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ const double kHalfWidth = FIELD_HALF_WIDTH;
 
 int side_index(TeamSide side) { return side == TS_Left ? 0 : side == TS_Right ? 1 : 2; }
 
-// A coordinate fit for an attribute: numbers that are none become 0, and
-// wild ones are held to a range the pictures can show.
-double fit(double v) {
-  if (!std::isfinite(v)) return 0;
-  return v < -999 ? -999 : v > 999 ? 999 : v;
-}
-
 // Where the ball's path from pos along vel leaves the box |x| <= half_x,
 // |y| <= half_y; pos itself when the ball does not move or is outside.
 Vector path_exit(Vector pos, Vector vel, double half_x, double half_y) {
@@ -72,6 +66,7 @@ const char kStyle[] =
     "main{max-width:1240px;padding:8px 20px 40px}\n"
     "h1{font-size:26px;margin:12px 0 4px}\n"
     "h2{font-size:19px;margin:28px 0 8px;border-bottom:1px solid #ccc;padding-bottom:3px}\n"
+    "h3{font-size:16px;margin:14px 0 4px}\n"
     "table{border-collapse:collapse;margin:6px 0 10px}\n"
     "th,td{border:1px solid #ccc;padding:3px 8px;text-align:right}\n"
     "th{background:#f2f2f2}\n"
@@ -83,24 +78,6 @@ const char kStyle[] =
 
 // ---- pictures of the field ----
 
-// Opens a picture of the whole field with margin metres around it.
-void open_field(FILE* out, const char* id, double scale, double margin, const char* label) {
-  double w = 2 * (kHalfLength + margin), h = 2 * (kHalfWidth + margin);
-  fprintf(out,
-          "<svg id=\"%s\" width=\"%.0f\" height=\"%.0f\" viewBox=\"%.2f %.2f %.2f %.2f\" "
-          "role=\"img\" aria-label=\"%s\">\n",
-          id, w * scale, h * scale, -kHalfLength - margin, -kHalfWidth - margin, w, h, label);
-}
-
-// A map of the regions: the field on a light ground, FIELD_MAP_MARGIN
-// around it.
-void open_map(FILE* out, const char* id, const char* label) {
-  const double L = kHalfLength + FIELD_MAP_MARGIN, W = kHalfWidth + FIELD_MAP_MARGIN;
-  open_field(out, id, 5, FIELD_MAP_MARGIN, label);
-  fprintf(out, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"#f6f6f2\"/>\n", -L, -W, 2 * L, 2 * W);
-}
-
-// The field's lines, goals and spots.
 // A rectangle of the field from its corner (x, y).
 void field_rect(FILE* out, double x, double y, double width, double height, const char* fill = nullptr) {
   fprintf(out, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"", x, y, width, height);
@@ -108,29 +85,12 @@ void field_rect(FILE* out, double x, double y, double width, double height, cons
   fputs("/>\n", out);
 }
 
-void write_markings(FILE* out, const char* colour, double width, double goal_width) {
-  const double L = kHalfLength, W = kHalfWidth, arc = FIELD_CORNER_ARC_RADIUS;
-  double g = goal_width > 0 && goal_width < 60 ? goal_width : FIELD_GOAL_WIDTH;
-  fprintf(out, "<g fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\">\n", colour, width);
-  field_rect(out, -L, -W, 2 * L, 2 * W);
-  fprintf(out, "<line x1=\"0\" y1=\"%g\" x2=\"0\" y2=\"%g\"/>\n", -W, W);
-  fprintf(out, "<circle cx=\"0\" cy=\"0\" r=\"%g\"/>\n", FIELD_CENTRE_CIRCLE_RADIUS);
-  for (int s = -1; s <= 1; s += 2) {
-    // Penalty area, goal area and goal of the side at x = s * L.
-    double line = s * L;
-    const double pl = FIELD_PENALTY_AREA_LENGTH, pw = FIELD_PENALTY_AREA_HALF_WIDTH;
-    const double gl = FIELD_GOAL_AREA_LENGTH, gw = FIELD_GOAL_AREA_HALF_WIDTH;
-    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - pl, -pw, pl, 2 * pw);
-    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - gl, -gw, gl, 2 * gw);
-    fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%g\" height=\"%.2f\"/>\n",
-            s < 0 ? line - FIELD_GOAL_DEPTH : line, -g / 2, FIELD_GOAL_DEPTH, g);
-    fprintf(out, "<path d=\"M%.2f,%g A%g,%g 0 0 %d %.2f,%g M%.2f,%g A%g,%g 0 0 %d %.2f,%g\"/>\n", line + -s * arc, -W,
-            arc, arc, s < 0 ? 1 : 0, line, -W + arc, line + -s * arc, W, arc, arc, s < 0 ? 0 : 1, line, W - arc);
-  }
-  fputs("</g>\n", out);
-  fprintf(out, "<g fill=\"%s\"><circle cx=\"0\" cy=\"0\" r=\"0.3\"/><circle cx=\"%g\" cy=\"0\" r=\"0.3\"/>"
-               "<circle cx=\"%g\" cy=\"0\" r=\"0.3\"/></g>\n",
-          colour, -FIELD_PENALTY_SPOT_X, FIELD_PENALTY_SPOT_X);
+// A map of the regions: the field on a light ground, FIELD_MAP_MARGIN
+// around it.
+void open_map(FILE* out, const char* id, const char* label) {
+  const double L = kHalfLength + FIELD_MAP_MARGIN, W = kHalfWidth + FIELD_MAP_MARGIN;
+  OpenFieldPicture(out, id, 5, FIELD_MAP_MARGIN, label);
+  fprintf(out, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"#f6f6f2\"/>\n", -L, -W, 2 * L, 2 * W);
 }
 
 // Arrowheads in each side's colour, named PREFIX-0, -1 and -2.
@@ -148,10 +108,10 @@ void write_arrowheads(const Page& page, const char* prefix) {
 // A grass field with its lines: the shot picture and the goalkeeper's.
 void open_pitch(FILE* out, double goal_width, const char* id, double scale, const char* label) {
   const double L = kHalfLength, W = kHalfWidth, M = FIELD_PICTURE_MARGIN;
-  open_field(out, id, scale, M, label);
+  OpenFieldPicture(out, id, scale, M, label);
   field_rect(out, -L - M, -W - M, 2 * (L + M), 2 * (W + M), kGrassOutside);
   field_rect(out, -L, -W, 2 * L, 2 * W, kGrass);
-  write_markings(out, kLine, kMarkingWidth, goal_width);
+  WriteFieldMarkings(out, kLine, kMarkingWidth, goal_width);
 }
 
 void write_shot_picture(const Page& page) {
@@ -168,10 +128,10 @@ void write_shot_picture(const Page& page) {
   // The paths first, so that no path hides a marker.
   for (int i = 0; i < shown; i++) {
     const ShotRecord& s = r.shots.shot[i];
-    Vector from(fit(s.pos.x), fit(s.pos.y));
+    Vector from(FitForPicture(s.pos.x), FitForPicture(s.pos.y));
     // A shot's line runs through the goal to the picture's edge (0.5 m
     // inside it, to leave room for the arrowhead).
-    Vector to = path_exit(from, Vector(fit(s.vel.x), fit(s.vel.y)), kHalfLength + FIELD_PICTURE_MARGIN - 0.5,
+    Vector to = path_exit(from, Vector(FitForPicture(s.vel.x), FitForPicture(s.vel.y)), kHalfLength + FIELD_PICTURE_MARGIN - 0.5,
                           kHalfWidth + FIELD_PICTURE_MARGIN - 0.5);
     if (from.dist(to) < 0.5) continue;
     int c = side_index(s.side);
@@ -187,11 +147,11 @@ void write_shot_picture(const Page& page) {
     if (c < 2) WriteHtmlText(out, page.name(c));
     if (c < 2 && s.number > 0) fprintf(out, " %d", s.number);
     fprintf(out, ", %s</title>", s.scored ? "goal" : "no goal");
-    fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\"/>", fit(s.pos.x), fit(s.pos.y), kShotRadius,
+    fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"%s\"/>", FitForPicture(s.pos.x), FitForPicture(s.pos.y), kShotRadius,
             page.colour(c));
     if (s.scored)
       fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\"/>",
-              fit(s.pos.x), fit(s.pos.y), kScoredRingRadius, kScoredRing, kScoredRingWidth);
+              FitForPicture(s.pos.x), FitForPicture(s.pos.y), kScoredRingRadius, kScoredRing, kScoredRingWidth);
     fputs("</g>\n", out);
   }
   // The legend in the bottom margin: markers on a line 2 m below the
@@ -229,12 +189,12 @@ void write_goalkeeper_picture(const Page& page) {
     if (k.same_receiver && k.receiver > 0) fprintf(out, ", all to number %d", k.receiver);
     fprintf(out, "</title><circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"#fff\" fill-opacity=\"0.25\" "
                  "stroke=\"#fff\" stroke-width=\"0.2\"/></g>\n",
-            fit(k.centre.x), fit(k.centre.y), 1.5 + 1.2 * (k.count > 10 ? 10 : k.count));
+            FitForPicture(k.centre.x), FitForPicture(k.centre.y), 1.5 + 1.2 * (k.count > 10 ? 10 : k.count));
   }
   for (int i = 0; i < g.recorded; i++) {
     const GoalieKickInfo& k = g.record[i];
-    Vector hold(fit(k.hold_pos.x), fit(k.hold_pos.y)), kick(fit(k.kick_pos.x), fit(k.kick_pos.y));
-    Vector vel(fit(k.kick_vel.x), fit(k.kick_vel.y));
+    Vector hold(FitForPicture(k.hold_pos.x), FitForPicture(k.hold_pos.y)), kick(FitForPicture(k.kick_pos.x), FitForPicture(k.kick_pos.y));
+    Vector vel(FitForPicture(k.kick_vel.x), FitForPicture(k.kick_vel.y));
     double reach = vel.mod() / (1 - decay);
     Vector end = path_exit(kick, vel, kHalfLength, kHalfWidth);
     if (kick.dist(end) > reach && vel.mod() > 0) end = kick + vel * (float)(reach / vel.mod());
@@ -291,7 +251,7 @@ void write_presence_map(FILE* out, const MatchReport& r) {
     snprintf(title, sizeof title, "region %d: %d cycles", i, n);
     write_region(out, region[i].area, "#1d6b34", opacity, label, opacity > 0.45 ? "#fff" : "#222", title);
   }
-  write_markings(out, "#777", 0.25, r.goal_width);
+  WriteFieldMarkings(out, "#777", 0.25, r.goal_width);
   fputs("</svg>\n", out);
 }
 
@@ -322,7 +282,7 @@ void write_possession_map(const Page& page) {
     snprintf(title, sizeof title, "region %d: left %d cycles, right %d cycles", i, l, r);
     write_region(out, region[i].area, colour, 1, label, "#222", title);
   }
-  write_markings(out, "#777", 0.25, report.goal_width);
+  WriteFieldMarkings(out, "#777", 0.25, report.goal_width);
   fputs("</svg>\n", out);
 }
 
@@ -360,6 +320,37 @@ long long tick_step(double span) {
   return step;
 }
 
+// Under the bands, a row per team: its periods in its light colour with
+// their lines, a bar of its colour at each change of shape.
+void write_shape_rows(const Page& page, const TimeAxis& axis) {
+  FILE* out = page.out;
+  for (int s = 0; s < 2; s++) {
+    const ReportTeamFormation& f = page.r.formations.team[s];
+    const int top = 94 + 16 * s, height = 12;
+    for (int i = 0; i < f.count; i++) {
+      const FormationPeriod& p = f.period[i];
+      long long end = i + 1 < f.count ? f.period[i + 1].from : (long long)p.to + 1;
+      double x0 = time_x(axis, p.from), x1 = time_x(axis, (double)end);
+      bool known = p.lines[0] != '\0';
+      fprintf(out, "<g><title>");
+      WriteHtmlText(out, page.name(s));
+      fprintf(out, ": %s from cycle %d</title><rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%d\" fill=\"%s\" "
+                   "fill-opacity=\"%s\"/>",
+              known ? p.lines : "not enough play yet", p.from, x0, top, x1 - x0 > 0 ? x1 - x0 : 0, height,
+              page.light(s), known ? "1" : "0.4");
+      if (known && x1 - x0 >= 40)
+        fprintf(out, "<text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" font-size=\"11\" fill=\"#222\">%s</text>",
+                (x0 + x1) / 2, top + 10, p.lines);
+      // A change of shape: a bar across the bands and in the row.
+      if (i > 0)
+        fprintf(out, "<rect x=\"%.2f\" y=\"34\" width=\"3\" height=\"40\" fill=\"%s\"/><rect x=\"%.2f\" "
+                     "y=\"%d\" width=\"3\" height=\"%d\" fill=\"%s\"/>",
+                x0 - 1.5, page.colour(s), x0 - 1.5, top, height, page.colour(s));
+      fputs("</g>\n", out);
+    }
+  }
+}
+
 void write_time_line(const Page& page) {
   FILE* out = page.out;
   const ReportGame& game = page.r.game;
@@ -367,8 +358,8 @@ void write_time_line(const Page& page) {
   const ReportEvents& ev = page.r.events;
   TimeAxis axis = {(double)game.first, (double)game.last - game.first + 1};
   if (axis.span < 1) axis.span = 1;
-  fprintf(out, "<svg id=\"time-line\" width=\"%d\" height=\"150\" viewBox=\"0 0 %d 150\" role=\"img\" "
-               "aria-label=\"play modes and goals over the game\" font-size=\"12\">\n",
+  fprintf(out, "<svg id=\"time-line\" width=\"%d\" height=\"180\" viewBox=\"0 0 %d 180\" role=\"img\" "
+               "aria-label=\"play modes, goals and shapes over the game\" font-size=\"12\">\n",
           kLineWidth, kLineWidth);
   fprintf(out, "<rect x=\"%d\" y=\"34\" width=\"%d\" height=\"40\" fill=\"#eee\"/>\n", kLineLeft,
           kLineRight - kLineLeft);
@@ -416,31 +407,28 @@ void write_time_line(const Page& page) {
       }
     }
   }
+  write_shape_rows(page, axis);
   // The axis, in cycles.
-  fprintf(out, "<line x1=\"%d\" y1=\"100\" x2=\"%d\" y2=\"100\" stroke=\"#333\"/>\n", kLineLeft, kLineRight);
+  fprintf(out, "<line x1=\"%d\" y1=\"132\" x2=\"%d\" y2=\"132\" stroke=\"#333\"/>\n", kLineLeft, kLineRight);
   long long step = tick_step(axis.span);
   long long t = ((long long)game.first + step - 1) / step * step;
   if (game.first < 0) t = (long long)game.first / step * step;
   for (; t <= game.last; t += step) {
     double x = time_x(axis, (double)t);
-    fprintf(out, "<line x1=\"%.2f\" y1=\"100\" x2=\"%.2f\" y2=\"105\" stroke=\"#333\"/>"
-                 "<text x=\"%.2f\" y=\"119\" text-anchor=\"middle\" fill=\"#333\">%lld</text>\n",
+    fprintf(out, "<line x1=\"%.2f\" y1=\"132\" x2=\"%.2f\" y2=\"137\" stroke=\"#333\"/>"
+                 "<text x=\"%.2f\" y=\"151\" text-anchor=\"middle\" fill=\"#333\">%lld</text>\n",
             x, x, x, t);
   }
-  fprintf(out, "<text x=\"%d\" y=\"140\" text-anchor=\"middle\" fill=\"#555\">cycle</text>\n",
+  fprintf(out, "<text x=\"%d\" y=\"172\" text-anchor=\"middle\" fill=\"#555\">cycle</text>\n",
           (kLineLeft + kLineRight) / 2);
   fputs("</svg>\n", out);
 }
 
 // ---- tables ----
 
-void swatch(FILE* out, const char* colour) {
-  fprintf(out, "<span class=\"sw\" style=\"background:%s\"></span>", colour);
-}
-
 // A team's colour and name; side index 2 is a side nobody knows.
 void team_label(const Page& page, int c) {
-  swatch(page.out, page.colour(c));
+  WriteSwatch(page.out, page.colour(c));
   WriteHtmlText(page.out, c < 2 ? page.name(c) : "unknown");
 }
 
@@ -466,7 +454,7 @@ void team_header(const Page& page) {
   fputs("<tr><th class=\"t\"></th>", out);
   for (int s = 0; s < 2; s++) {
     fputs("<th>", out);
-    swatch(out, page.colour(s));
+    WriteSwatch(out, page.colour(s));
     WriteHtmlText(out, page.name(s));
     fprintf(out, " (%s)</th>", s == 0 ? "left" : "right");
   }
@@ -533,7 +521,7 @@ void write_shot_table(const Page& page) {
     fputs("</td>", out);
     count_cell(out, s.number > 0 ? s.number : -1);
     fprintf(out, "<td>%.1f</td><td>%.1f</td><td>%.2f</td><td class=\"t\">%s</td><td class=\"t\">%s%s</td></tr>\n",
-            fit(s.pos.x), fit(s.pos.y), fit(s.vel.mod()), s.goal == TS_Left ? "left" : "right",
+            FitForPicture(s.pos.x), FitForPicture(s.pos.y), FitForPicture(s.vel.mod()), s.goal == TS_Left ? "left" : "right",
             s.scored ? "yes" : "no", s.scored && s.side == s.goal ? " (own goal)" : "");
   }
   fputs("</table>\n", out);
@@ -554,7 +542,7 @@ void write_players(const Page& page) {
   fputs("<h2>Players</h2>\n<div class=\"row\">\n", out);
   for (int s = 0; s < 2; s++) {
     fputs("<table>\n<tr><th colspan=\"7\" class=\"t\">", out);
-    swatch(out, page.colour(s));
+    WriteSwatch(out, page.colour(s));
     WriteHtmlText(out, page.name(s));
     fputs("</th></tr>\n<tr><th>number</th><th>type</th><th>type found (cycle)</th><th>kicks</th><th>passes</th><th>lost</th>"
           "<th class=\"t\">card</th></tr>\n",
@@ -664,10 +652,10 @@ void write_regions(const Page& page) {
   fputs("<p>Cycles with the ball in each region, of all cycles with the ball on the field.</p>\n", out);
   write_presence_map(out, page.r);
   fputs("</div>\n<div>\n<p>Which side had the ball last there: ", out);
-  swatch(out, page.colour(0));
+  WriteSwatch(out, page.colour(0));
   WriteHtmlText(out, page.name(0));
   fputs(" : ", out);
-  swatch(out, page.colour(1));
+  WriteSwatch(out, page.colour(1));
   WriteHtmlText(out, page.name(1));
   fputs(", per cent.</p>\n", out);
   write_possession_map(page);
@@ -679,7 +667,7 @@ void write_regions(const Page& page) {
   fputs("</details>\n", out);
 }
 
-void point_cell(FILE* out, Vector v) { fprintf(out, "<td>(%.1f, %.1f)</td>", fit(v.x), fit(v.y)); }
+void point_cell(FILE* out, Vector v) { fprintf(out, "<td>(%.1f, %.1f)</td>", FitForPicture(v.x), FitForPicture(v.y)); }
 
 void write_goalkeeper(const Page& page) {
   FILE* out = page.out;
@@ -811,6 +799,48 @@ void write_source(FILE* out, const MatchReport& r) {
 
 }  // namespace
 
+void WriteSwatch(FILE* out, const char* colour) {
+  fprintf(out, "<span class=\"sw\" style=\"background:%s\"></span>", colour);
+}
+
+double FitForPicture(double v) {
+  if (!std::isfinite(v)) return 0;
+  return v < -999 ? -999 : v > 999 ? 999 : v;
+}
+
+void OpenFieldPicture(FILE* out, const char* id, double scale, double margin, const char* label) {
+  double w = 2 * (kHalfLength + margin), h = 2 * (kHalfWidth + margin);
+  fprintf(out,
+          "<svg id=\"%s\" width=\"%.0f\" height=\"%.0f\" viewBox=\"%.2f %.2f %.2f %.2f\" "
+          "role=\"img\" aria-label=\"%s\">\n",
+          id, w * scale, h * scale, -kHalfLength - margin, -kHalfWidth - margin, w, h, label);
+}
+
+void WriteFieldMarkings(FILE* out, const char* colour, double width, double goal_width) {
+  const double L = kHalfLength, W = kHalfWidth, arc = FIELD_CORNER_ARC_RADIUS;
+  double g = goal_width > 0 && goal_width < 60 ? goal_width : FIELD_GOAL_WIDTH;
+  fprintf(out, "<g fill=\"none\" stroke=\"%s\" stroke-width=\"%.2f\">\n", colour, width);
+  field_rect(out, -L, -W, 2 * L, 2 * W);
+  fprintf(out, "<line x1=\"0\" y1=\"%g\" x2=\"0\" y2=\"%g\"/>\n", -W, W);
+  fprintf(out, "<circle cx=\"0\" cy=\"0\" r=\"%g\"/>\n", FIELD_CENTRE_CIRCLE_RADIUS);
+  for (int s = -1; s <= 1; s += 2) {
+    // Penalty area, goal area and goal of the side at x = s * L.
+    double line = s * L;
+    const double pl = FIELD_PENALTY_AREA_LENGTH, pw = FIELD_PENALTY_AREA_HALF_WIDTH;
+    const double gl = FIELD_GOAL_AREA_LENGTH, gw = FIELD_GOAL_AREA_HALF_WIDTH;
+    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - pl, -pw, pl, 2 * pw);
+    fprintf(out, "<rect x=\"%.2f\" y=\"%g\" width=\"%g\" height=\"%g\"/>\n", s < 0 ? line : line - gl, -gw, gl, 2 * gw);
+    fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%g\" height=\"%.2f\"/>\n",
+            s < 0 ? line - FIELD_GOAL_DEPTH : line, -g / 2, FIELD_GOAL_DEPTH, g);
+    fprintf(out, "<path d=\"M%.2f,%g A%g,%g 0 0 %d %.2f,%g M%.2f,%g A%g,%g 0 0 %d %.2f,%g\"/>\n", line + -s * arc, -W,
+            arc, arc, s < 0 ? 1 : 0, line, -W + arc, line + -s * arc, W, arc, arc, s < 0 ? 0 : 1, line, W - arc);
+  }
+  fputs("</g>\n", out);
+  fprintf(out, "<g fill=\"%s\"><circle cx=\"0\" cy=\"0\" r=\"0.3\"/><circle cx=\"%g\" cy=\"0\" r=\"0.3\"/>"
+               "<circle cx=\"%g\" cy=\"0\" r=\"0.3\"/></g>\n",
+          colour, -FIELD_PENALTY_SPOT_X, FIELD_PENALTY_SPOT_X);
+}
+
 void WriteHtmlReport(FILE* out, const MatchReport& r) {
   Page page = {out, r, {&PaintOf(r.team[0].colour), &PaintOf(r.team[1].colour), &PaintOf(TC_Grey)}};
   const ReportTeam* t = r.team;
@@ -826,11 +856,11 @@ void WriteHtmlReport(FILE* out, const MatchReport& r) {
   write_shot_picture(page);
 
   fputs("<main>\n<h1>", out);
-  swatch(out, page.colour(0));
+  WriteSwatch(out, page.colour(0));
   WriteHtmlText(out, t[0].shown);
   fprintf(out, " %d : %d ", t[0].score, t[1].score);
   WriteHtmlText(out, t[1].shown);
-  swatch(out, page.colour(1));
+  WriteSwatch(out, page.colour(1));
   fputs("</h1>\n", out);
   const char* const names[2] = {t[0].shown, t[1].shown};
   WriteTeamLogos(out, r.logos, names);
@@ -852,20 +882,23 @@ void WriteHtmlReport(FILE* out, const MatchReport& r) {
   write_teams(page);
   write_shot_table(page);
   fputs("<h2>Time line</h2>\n<p>Play modes:", out);
-  swatch(out, kPlayOnLight);
+  WriteSwatch(out, kPlayOnLight);
   fputs(PlayModeName(PM_Play_On), out);
   for (int s = 0; s < 2; s++) {
-    swatch(out, page.light(s));
+    WriteSwatch(out, page.light(s));
     fputs("stoppage for ", out);
     WriteHtmlText(out, page.name(s));
   }
-  swatch(out, page.light(2));
-  fputs("other stoppage; lines: goals with the score after them; below: cards and substitutions.", out);
+  WriteSwatch(out, page.light(2));
+  fputs("other stoppage; lines: goals with the score after them; below: cards and substitutions, then each team's "
+        "shape (its lines, a bar at each change; see <a href=\"#formations\">Formations</a>).",
+        out);
   if (r.modes.changes > MAX_MODE_CHANGES) fprintf(out, " The first %d changes of mode are recorded.", MAX_MODE_CHANGES);
   fputs("</p>\n", out);
   write_time_line(page);
   write_events(page);
   write_players(page);
+  WriteFormationSection(out, r);
   write_set_pieces(page);
   write_regions(page);
   write_goalkeeper(page);

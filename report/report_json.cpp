@@ -323,6 +323,46 @@ void write_events(Json& j, const ReportEvents& events) {
   close(j, '}');
 }
 
+// Each team's periods in its own frame; a period's players are those in
+// its lines, none while the lines are not known.
+void write_formations(Json& j, const ReportFormations& formations) {
+  open(j, "formations", '{');
+  for (int s = 0; s < 2; s++) {
+    const ReportTeamFormation& f = formations.team[s];
+    open(j, kSides[s], '[');
+    for (int i = 0; i < f.count; i++) {
+      const FormationPeriod& p = f.period[i];
+      open(j, nullptr, '{');
+      integer(j, "from", p.from);
+      integer(j, "to", p.to);
+      integer(j, "play", p.play);
+      if (p.lines[0] != '\0') {
+        text(j, "lines", p.lines);
+      } else {
+        key(j, "lines");
+        fputs("null", j.out);
+      }
+      open(j, "players", '[');
+      for (int n = 1; n < FORMATION_NUMBERS && p.lines[0] != '\0'; n++) {
+        const FormationPlayer& player = p.players[n];
+        if (player.line == FL_None) continue;
+        open(j, nullptr, '{');
+        integer(j, "number", n);
+        text(j, "line", FormationLineName(player.line));
+        coordinate(j, "x", player.x);
+        coordinate(j, "y", player.y);
+        coordinate(j, "spread_x", player.spread_x);
+        coordinate(j, "spread_y", player.spread_y);
+        close(j, '}');
+      }
+      close(j, ']');
+      close(j, '}');
+    }
+    close(j, ']');
+  }
+  close(j, '}');
+}
+
 void write_parameters(Json& j, const ReportParameters& parameters) {
   open(j, "parameters", '{');
   for (int i = 0; i < parameters.count; i++) {
@@ -388,6 +428,7 @@ void WriteJsonReport(FILE* out, const MatchReport& r) {
   write_goalkeeper(j, r.goalkeeper);
   write_play_modes(j, r.modes);
   write_events(j, r.events);
+  write_formations(j, r.formations);
   write_parameters(j, r.parameters);
   text(j, "message_for_players", r.message_for_players);
   close(j, '}');

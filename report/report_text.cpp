@@ -136,6 +136,25 @@ void write_types_found(FILE* out, const MatchReport& r) {
   }
 }
 
+// One line per team: its lines in each period, from the cycle it began,
+// with its cycles of play; "not enough play yet" where it was too little.
+void write_formations(FILE* out, const MatchReport& r) {
+  for (int s = 0; s < 2; s++) {
+    const ReportTeamFormation& f = r.formations.team[s];
+    fprintf(out, "  formation found by watching, %s:", r.team[s].shown);
+    if (f.count == 0) fputs(" not enough play yet", out);
+    for (int i = 0; i < f.count; i++) {
+      const FormationPeriod& p = f.period[i];
+      char sent_off[160];
+      SentOffText(r.events, (TeamSide)s, p.to, sent_off, sizeof sent_off);
+      fprintf(out, "%s %s from cycle %d (%d %s%s%s)", i > 0 ? "," : "",
+              p.lines[0] != '\0' ? p.lines : "not enough play yet", p.from, p.play,
+              GameFigureOf(GF_FormationPlay).label, sent_off[0] != '\0' ? "; " : "", sent_off);
+    }
+    fputc('\n', out);
+  }
+}
+
 }  // namespace
 
 void WriteSummary(FILE* out, const MatchReport& r) {
@@ -158,6 +177,7 @@ void WriteSummary(FILE* out, const MatchReport& r) {
 
   write_substitutions(out, r);
   write_types_found(out, r);
+  write_formations(out, r);
   write_goalkeeper(out, r);
   char sources[640];
   ParameterSourcesLine(r.parameters, sources, sizeof sources);

@@ -141,7 +141,7 @@ TEST_P(Batch, ReportsEveryGameAndOneLineForTheBadFile) {
       EXPECT_NE(row["reason"].find("is no game log"), std::string::npos);
       EXPECT_EQ(row["frames"], "");
       EXPECT_EQ(row["html"], "");
-      EXPECT_NE(index.find("<td>" + logs + "/notes.txt</td><td colspan=\"6\">failed: "), std::string::npos);
+      EXPECT_NE(index.find("<td>" + logs + "/notes.txt</td><td colspan=\"7\">failed: "), std::string::npos);
       continue;
     }
     EXPECT_EQ(row["status"], "ok");
@@ -156,6 +156,20 @@ TEST_P(Batch, ReportsEveryGameAndOneLineForTheBadFile) {
     EXPECT_EQ(row["right_score"], std::to_string(int64_t(report["teams"]["right"]["score"])));
     EXPECT_EQ(row["left_kicks"], std::to_string(int64_t(report["teams"]["left"]["kicks"])));
     EXPECT_EQ(row["right_team"], std::string(std::string_view(report["teams"]["right"]["name"])));
+    // Each team's lines in its period with the most play among those whose
+    // lines are known, in the row and on the index page.
+    std::string lines[2];
+    for (int s = 0; s < 2; s++) {
+      int64_t most = -1;
+      for (simdjson::dom::element p : report["formations"][s == 0 ? "left" : "right"].get_array()) {
+        if (p["lines"].is_null() || int64_t(p["play"]) <= most) continue;
+        most = int64_t(p["play"]);
+        lines[s] = std::string(std::string_view(p["lines"]));
+      }
+      EXPECT_EQ(row[s == 0 ? "left_lines" : "right_lines"], lines[s]);
+      EXPECT_FALSE(lines[s].empty());
+    }
+    EXPECT_NE(index.find("<td class=\"c\">" + lines[0] + " : " + lines[1] + "</td>"), std::string::npos);
   }
 }
 

@@ -198,8 +198,9 @@ TEST(LiveSnapshot, ThreeSlotsNeverTearNorGoBack) {
   EXPECT_GE(taken, 10);
 }
 
-// Every record of the coach full, names at their longest: the report so
-// far fits the board's room in both forms.
+// Every record of the coach full, names at their longest, every period of
+// both teams' formations: the report so far fits the board's room in both
+// forms.
 TEST(LiveBoard, ReportOfFullRecordsFits) {
   Memory* coach = BuildMemory({"-team_name", "VantorellaVantorell"});
   ASSERT_NE(coach, nullptr);
@@ -223,6 +224,21 @@ TEST(LiveBoard, ReportOfFullRecordsFits) {
   coach->num_goalie_kicks = MAX_GOALIE_KICKS;
   for (int i = 0; i < MAX_KICK_CLUSTERS; i++) coach->kick_clusters[i] = {Vector(40, (float)i), 1 + i, 1, 3};
   coach->num_kick_clusters = MAX_KICK_CLUSTERS;
+  // Every period of both teams' formations, every player in the lines.
+  for (TeamFormation& t : coach->formation.team) {
+    t.count = FORMATION_PERIODS;
+    t.play = 999999;
+    for (int i = 0; i < FORMATION_PERIODS; i++) {
+      FormationPeriod& p = t.periods[i];
+      p.from = i * 1000;
+      p.to = p.from + 999;
+      p.play = 999;
+      snprintf(p.lines, FORMATION_LINES, "%s", "4-4-2");
+      for (int n = 1; n < FORMATION_NUMBERS; n++)
+        p.players[n] = {n == 1 ? FL_Goalkeeper : FL_Defence + (n - 2) * 3 / 10, -50.5f + n * 4.5f, -30.5f + n * 5.5f,
+                        9.5f, 7.5f};
+    }
+  }
   LiveBoard* board = NewLiveBoard();
   ASSERT_NE(board, nullptr);
   ReportSource source = {"", "live session"};

@@ -1,13 +1,16 @@
 // The report's model and its words: every figure of the figures' table
 // appears in the four outputs (the summary, the JSON file, the page and the
 // batch's summary.csv) by the table alone, and the JSON schema describes
-// each one with the table's definition and unit.
+// each one with the table's definition and unit; a team's formation, as
+// the watch keeps it, in each of them.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,12 @@ TEST(ReportModel, EveryTeamFigureIsOnThePageAndInTheSummary) {
   }
 }
 
-TEST(ReportModel, EveryTeamFigureIsInTheBatchSummary) {
-  const MatchReport& report = MadeUpReport();
+
+// ---- the formations: a known shape through the model into each writer ----
+
+// The summary.csv of one game's row, as the batch writes it: its columns
+// by name.
+std::map<std::string, std::string> BatchRow(const MatchReport& report, const ReportFormationSummary& formations) {
   BatchLog log;
   log.path = "game.rcg";
   snprintf(log.name, sizeof log.name, "game");
@@ -104,13 +111,11 @@ TEST(ReportModel, EveryTeamFigureIsInTheBatchSummary) {
   log.result.team[0] = report.team[0];
   log.result.team[1] = report.team[1];
   log.result.detection = report.detection;
+  log.result.formations = formations;
   std::string folder = TestFilePath("model_batch");
-  ASSERT_TRUE(MakeFolder(folder.c_str()));
-  ASSERT_TRUE(WriteBatchSummary(folder.c_str(), &log, 1));
+  EXPECT_TRUE(MakeFolder(folder.c_str()));
+  EXPECT_TRUE(WriteBatchSummary(folder.c_str(), &log, 1));
   std::string csv = ReadFile(folder + "/summary.csv");
-  std::string header = csv.substr(0, csv.find('\n'));
-  std::string row = csv.substr(header.size() + 1);
-  // The columns by name, and the row's fields.
   auto fields = [](const std::string& line) {
     std::vector<std::string> out(1);
     bool quoted = false;
@@ -121,18 +126,25 @@ TEST(ReportModel, EveryTeamFigureIsInTheBatchSummary) {
     }
     return out;
   };
-  std::vector<std::string> names = fields(header), values = fields(row);
-  ASSERT_EQ(names.size(), values.size()) << csv;
+  size_t end = csv.find('\n');
+  std::vector<std::string> names = fields(csv.substr(0, end)), values = fields(csv.substr(end + 1));
+  EXPECT_EQ(names.size(), values.size()) << csv;
+  std::map<std::string, std::string> row;
+  for (size_t i = 0; i < names.size() && i < values.size(); i++) row[names[i]] = values[i];
+  return row;
+}
+
+TEST(ReportModel, EveryTeamFigureIsInTheBatchSummary) {
+  const MatchReport& report = MadeUpReport();
+  std::map<std::string, std::string> row = BatchRow(report, ReportFormationSummary());
   for (int k = 0; k < TF_COUNT; k++) {
     const TeamFigureDef& def = TeamFigureOf(k);
     if (!(def.shown & FS_Batch)) continue;
     for (int s = 0; s < 2; s++) {
       std::string column = std::string(s == 0 ? "left_" : "right_") +
                            (def.group != nullptr ? std::string(def.group) + "_" : "") + def.key;
-      size_t i = 0;
-      while (i < names.size() && names[i] != column) i++;
-      ASSERT_LT(i, names.size()) << column << " in " << header;
-      EXPECT_DOUBLE_EQ(std::stod(values[i]), report.team[s].figure[k]) << column;
+      ASSERT_EQ(row.count(column), 1u) << column;
+      EXPECT_DOUBLE_EQ(std::stod(row[column]), report.team[s].figure[k]) << column;
     }
   }
 }
@@ -157,6 +169,145 @@ TEST(ReportModel, TheSchemaDescribesEveryFigureAsTheTableDoes) {
     EXPECT_NE(std::string(f.label), "");
   }
   EXPECT_EQ(count, TF_COUNT + GF_COUNT);
+}
+
+// A right team's periods as the formation watch keeps them: lines "D-M-A"
+// (empty: too little play), the players numbered as the lines run (the
+// goalkeeper 1, the defence from 2, then the midfield, the attack), each
+// line at its own x in the team's frame.
+struct ShapePeriod {
+  const char* lines;
+  int from, to, play;
+};
+
+struct ShapeCase {
+  const char* what;
+  int periods;
+  ShapePeriod period[2];
+  // A player shown a red card at cycle 1907, out of the last period's
+  // lines, and the lines the eleven held before; 0 for none.
+  int sent_off;
+  const char* eleven;
+  const char* text;   // the summary's line of the right team
+  const char* batch;  // its lines in the batch's row
+};
+
+const ShapeCase kShapes[] = {
+    {"one shape", 1, {{"4-4-2", 1, 3000, 2500}}, 0, "", "Reds: 4-4-2 from cycle 1 (2500 cycles of play)", "4-4-2"},
+    {"a switch at half time", 2, {{"3-5-2", 1, 1500, 1412}, {"5-3-2", 1552, 3000, 1300}}, 0, "",
+     "Reds: 3-5-2 from cycle 1 (1412 cycles of play), 5-3-2 from cycle 1552 (1300 cycles of play)", "3-5-2"},
+    {"too little play", 1, {{"", 1, 250, 180}}, 0, "", "Reds: not enough play yet from cycle 1 (180 cycles of play)",
+     ""},
+    {"no play", 0, {}, 0, "", "Reds: not enough play yet", ""},
+    {"a new shape too young to tell", 2, {{"4-3-3", 1, 2800, 2600}, {"", 2801, 3000, 150}}, 0, "",
+     "Reds: 4-3-3 from cycle 1 (2600 cycles of play), not enough play yet from cycle 2801 (150 cycles of play)",
+     "4-3-3"},
+    {"ten after a red card", 1, {{"4-3-2", 1, 3000, 2500}}, 7, "4-4-2",
+     "Reds: 4-3-2 from cycle 1 (2500 cycles of play; without 7, sent off at cycle 1907)", "4-3-2"},
+};
+
+const float kLineX[3] = {-30, -10, 10};
+
+// The watch's period of a case: the players numbered by the lines held
+// (eleven's, when one was sent off), each one's home at his line's x, 8 m
+// apart across, spreads 3 m along and 4 m across.
+FormationPeriod PeriodOf(const ShapePeriod& shape, const char* held, int sent_off) {
+  FormationPeriod p = {};
+  p.from = shape.from;
+  p.to = shape.to;
+  p.play = shape.play;
+  snprintf(p.lines, sizeof p.lines, "%s", shape.lines);
+  if (shape.lines[0] == '\0') return p;
+  p.players[1] = {FL_Goalkeeper, -50, 0, 0.5f, 2};
+  for (int l = 0, n = 2; l < 3; l++) {
+    int size = held[2 * l] - '0';
+    for (int k = 0; k < size; k++, n++)
+      p.players[n] = {n == sent_off ? FL_None : FL_Defence + l, kLineX[l], 8.0f * k - 4.0f * (size - 1), 3, 4};
+  }
+  return p;
+}
+
+TEST(ReportModel, FormationsInTheSummaryJsonPageAndBatch) {
+  for (const ShapeCase& c : kShapes) {
+    SCOPED_TRACE(c.what);
+    Memory* m = BuildMemory({"-team_name", "Blues"});
+    ASSERT_NE(m, nullptr);
+    CopyText(m->left_team_name, sizeof m->left_team_name, "Blues");
+    CopyText(m->right_team_name, sizeof m->right_team_name, "Reds");
+    TeamFormation& t = m->formation.team[TS_Right];
+    t.count = c.periods;
+    for (int i = 0; i < c.periods; i++)
+      t.periods[i] = c.sent_off > 0 ? PeriodOf(c.period[i], c.eleven, c.sent_off) : PeriodOf(c.period[i], c.period[i].lines, 0);
+    if (c.sent_off > 0) {
+      m->analysis.events[0] = {1907, ME_Red, TS_Right, c.sent_off, 0, 0};
+      m->analysis.num_events = 1;
+    }
+    static MatchReport report;
+    BuildMatchReport(*m, {"game.rcg", "game log version 5"}, &report);
+
+    std::string summary = Written(WriteSummary, report);
+    EXPECT_NE(summary.find(std::string("  formation found by watching, ") + c.text + "\n"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("  formation found by watching, Blues: not enough play yet\n"), std::string::npos);
+
+    std::string json = Written(WriteJsonReport, report);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    ASSERT_EQ(parser.parse(json).get(root), simdjson::SUCCESS) << json;
+    simdjson::dom::array left, right;
+    ASSERT_EQ(root.at_pointer("/formations/left").get(left), simdjson::SUCCESS);
+    ASSERT_EQ(root.at_pointer("/formations/right").get(right), simdjson::SUCCESS);
+    EXPECT_EQ(left.size(), 0u);
+    ASSERT_EQ(right.size(), (size_t)c.periods);
+    std::string page = Written(WriteHtmlReport, report);
+    for (int i = 0; i < c.periods; i++) {
+      const ShapePeriod& shape = c.period[i];
+      simdjson::dom::element p = right.at(i);
+      EXPECT_EQ(int64_t(p["from"]), shape.from);
+      EXPECT_EQ(int64_t(p["to"]), shape.to);
+      EXPECT_EQ(int64_t(p["play"]), shape.play);
+      simdjson::dom::array players = p["players"];
+      std::string picture = "<svg id=\"formation-right-" + std::to_string(i + 1) + "\"";
+      if (shape.lines[0] == '\0') {
+        // Said so, never a guess.
+        EXPECT_TRUE(p["lines"].is_null());
+        EXPECT_EQ(players.size(), 0u);
+        EXPECT_EQ(page.find(picture), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(std::string_view(p["lines"]), shape.lines);
+      bool last = i + 1 == c.periods;
+      ASSERT_EQ(players.size(), last && c.sent_off > 0 ? 10u : 11u);
+      int seen[5] = {};
+      for (simdjson::dom::element player : players) {
+        int64_t number = player["number"];
+        std::string_view line = player["line"];
+        EXPECT_FALSE(last && number == c.sent_off) << number;
+        const FormationPlayer& want = t.periods[i].players[number];
+        EXPECT_EQ(line, FormationLineName(want.line)) << number;
+        EXPECT_DOUBLE_EQ(double(player["x"]), want.x) << number;
+        EXPECT_DOUBLE_EQ(double(player["y"]), want.y) << number;
+        EXPECT_DOUBLE_EQ(double(player["spread_x"]), want.spread_x) << number;
+        EXPECT_DOUBLE_EQ(double(player["spread_y"]), want.spread_y) << number;
+        seen[want.line]++;
+      }
+      // The lines' sizes are the lines': "D-M-A" and one goalkeeper.
+      char lines[FORMATION_LINES];
+      snprintf(lines, sizeof lines, "%d-%d-%d", seen[FL_Defence], seen[FL_Midfield], seen[FL_Attack]);
+      EXPECT_STREQ(lines, shape.lines);
+      EXPECT_EQ(seen[FL_Goalkeeper], 1);
+      // Its picture, and from the second period a mark on the time line.
+      EXPECT_NE(page.find(picture), std::string::npos);
+      std::string mark = std::string("<title>Reds: ") + shape.lines + " from cycle " + std::to_string(shape.from);
+      EXPECT_NE(page.find(mark), std::string::npos) << mark;
+    }
+
+    ReportFormationSummary formations;
+    SummariseFormations(report.formations, &formations);
+    std::map<std::string, std::string> row = BatchRow(report, formations);
+    EXPECT_EQ(row["right_lines"], c.batch);
+    EXPECT_EQ(row["left_lines"], "");
+  }
 }
 
 }  // namespace
