@@ -86,22 +86,6 @@ Shown Probe(HeadlessBrowser& browser) {
   return s;
 }
 
-// The browser's console lines: the page's own, and loads the policy refused.
-std::vector<std::string> ConsoleLines(const std::string& log) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    std::string line = log.substr(start, end - start);
-    if (line.find(":CONSOLE") != std::string::npos || line.find("Content Security Policy") != std::string::npos ||
-        line.find("Refused to") != std::string::npos)
-      lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Waits until the page shows what pred wants; the last look at it.
 template <typename Pred>
 Shown WaitFor(HeadlessBrowser& browser, int timeout_ms, Pred pred) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "report/report.h"
+#include "helpers/browser.h"
 #include "helpers/memory_fixture.h"
 #include "helpers/process.h"
 #include "session/Memory.h"
@@ -106,22 +107,6 @@ PageLoad LoadPage(const std::string& html, const std::string& tag) {
   std::error_code ignored;
   std::filesystem::remove_all(profile, ignored);
   return load;
-}
-
-// A console message: the page's own, or a load the policy refused.
-std::vector<std::string> ConsoleLines(const std::string& log) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    std::string line = log.substr(start, end - start);
-    if (line.find(":CONSOLE") != std::string::npos || line.find("Content Security Policy") != std::string::npos ||
-        line.find("Refused to") != std::string::npos)
-      lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 struct Shot {

@@ -246,3 +246,18 @@ bool HeadlessBrowser::Screenshot(const std::string& png_path) {
   bool written = fwrite(png.data(), 1, png.size(), out) == png.size();
   return fclose(out) == 0 && written;
 }
+
+std::vector<std::string> ConsoleLines(const std::string& log) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(start, end - start);
+    if (line.find(":CONSOLE") != std::string::npos || line.find("Content Security Policy") != std::string::npos ||
+        line.find("Refused to") != std::string::npos)
+      lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}

@@ -5,7 +5,13 @@
 #define TESTS_HELPERS_BROWSER_H
 
 #include <string>
+#include <vector>
+
 #include <sys/types.h>
+
+// The lines of a browser's log that are console messages: the page's own,
+// and loads that its content security policy refused.
+std::vector<std::string> ConsoleLines(const std::string& log);
 
 class HeadlessBrowser {
 public:
