@@ -70,9 +70,14 @@ std::string Difference(simdjson::dom::element want, simdjson::dom::element got, 
 void ExpectKeptReport(const std::string& kept_name, const std::string& now) {
   std::string kept_path = std::string(FIXTURES_DIR) + "/reports/" + kept_name + ".json";
   if (getenv("UPDATE_FIXTURE_REPORTS") != nullptr) {
+    // The log's path as the repository names it, not as this machine does.
+    std::string written = now;
+    const std::string here = FIXTURES_DIR;
+    for (size_t at = written.find(here); at != std::string::npos; at = written.find(here, at))
+      written.replace(at, here.size(), "tests/fixtures");
     FILE* f = fopen(kept_path.c_str(), "w");
     ASSERT_NE(f, nullptr) << kept_path;
-    fwrite(now.data(), 1, now.size(), f);
+    fwrite(written.data(), 1, written.size(), f);
     fclose(f);
     return;
   }
