@@ -1,6 +1,5 @@
 #include "coach/teamgraphic.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -28,15 +27,6 @@ const char* Meaning(const char* reason) {
   return "the server refused the tile";
 }
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  char line[600];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  my_error(line);
-}
 
 // The line of a game that has kicked off before every tile was taken;
 // nothing more is sent.
@@ -45,13 +35,13 @@ void Close(CoachInfo* coach) {
   if (g.closed) return;
   g.closed = TRUE;
   if (g.sent == 0) {
-    Report("Team graphic %s: the game had kicked off when the coach arrived; the logo can no longer be sent (the "
-           "server takes it only before the kick-off)",
-           coach->team_graphic);
+    my_error_formatted("Team graphic %s: the game had kicked off when the coach arrived; the logo can no longer be "
+                       "sent (the server takes it only before the kick-off)",
+                       coach->team_graphic);
   } else {
-    Report("Team graphic %s: the game has kicked off with %d of the %d tiles taken; the rest can no longer be sent "
-           "(the server takes the logo only before the kick-off)",
-           coach->team_graphic, g.taken, TEAM_GRAPHIC_TILES);
+    my_error_formatted("Team graphic %s: the game has kicked off with %d of the %d tiles taken; the rest can no "
+                       "longer be sent (the server takes the logo only before the kick-off)",
+                       coach->team_graphic, g.taken, TEAM_GRAPHIC_TILES);
   }
 }
 
@@ -64,8 +54,8 @@ void Finish(CoachInfo* coach) {
     fflush(stderr);
     return;
   }
-  Report("Team graphic %s: the server took %d of the %d tiles; %d refused, %d unanswered", coach->team_graphic,
-         g.taken, TEAM_GRAPHIC_TILES, g.refused, g.lost);
+  my_error_formatted("Team graphic %s: the server took %d of the %d tiles; %d refused, %d unanswered",
+                     coach->team_graphic, g.taken, TEAM_GRAPHIC_TILES, g.refused, g.lost);
 }
 
 bool SendTile(CoachInfo* coach, int column, int row) {
@@ -164,8 +154,8 @@ void TeamGraphicRefused(CoachInfo* coach, const SentCommand& command, const char
   char key[REPEAT_KEY];
   snprintf(key, sizeof key, "%s for (team_graphic ...)", reason);
   if (NoteRepeat(&coach->repeats, key, coach->GetTime(), coach->cycles_begun))
-    Report("Server %s %s to (team_graphic (%d %d ...)): %s", answer, reason, command.number, command.type,
-           Meaning(reason));
+    my_error_formatted("Server %s %s to (team_graphic (%d %d ...)): %s", answer, reason, command.number,
+                       command.type, Meaning(reason));
 }
 
 bool TeamGraphicRemark(CoachInfo* coach, const char* answer, const char* reason) {
@@ -173,7 +163,7 @@ bool TeamGraphicRemark(CoachInfo* coach, const char* answer, const char* reason)
   char key[REPEAT_KEY];
   snprintf(key, sizeof key, "%s for (team_graphic ...)", reason);
   if (NoteRepeat(&coach->repeats, key, coach->GetTime(), coach->cycles_begun))
-    Report("Server %s %s to (team_graphic ...): %s", answer, reason, Meaning(reason));
+    my_error_formatted("Server %s %s to (team_graphic ...): %s", answer, reason, Meaning(reason));
   return true;
 }
 

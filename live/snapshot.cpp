@@ -1,12 +1,12 @@
 #include "live/snapshot.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "core/playmode.h"
 #include "report/report.h"
+#include "utils/bounded_text.h"
 #include "utils/saturate.h"
 
 void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
@@ -71,27 +71,6 @@ void FillLiveSnapshot(const CoachInfo& coach, LiveSnapshot* s) {
 
 namespace {
 
-// Appends to a buffer of fixed size; a text that does not fit marks it full.
-struct Text {
-  char* out;
-  size_t size;
-  size_t used;
-  bool full;
-
-  __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
-    if (full) return;
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(out + used, size - used, format, args);
-    va_end(args);
-    if (n < 0 || (size_t)n >= size - used) {
-      full = true;
-      return;
-    }
-    used += (size_t)n;
-  }
-};
-
 // Places and angles beyond these are shown at them (the field is 105 by
 // 68 metres, the players within a few metres of it); shares of recovery
 // and stamina likewise, a formation's home positions and spreads in whole
@@ -114,7 +93,7 @@ int Shown(int count) { return count < 0 ? 0 : count > kCountMax ? kCountMax : co
 const char* SideName(int side) { return side == TS_Left ? "left" : side == TS_Right ? "right" : nullptr; }
 
 // -1 (unknown) as null.
-void AddType(Text* t, int value, const char* after) {
+void AddType(BoundedText* t, int value, const char* after) {
   if (value < 0 || value > kTypeMax) {
     t->Add("null%s", after);
   } else {
@@ -122,7 +101,7 @@ void AddType(Text* t, int value, const char* after) {
   }
 }
 
-void AddPlayer(Text* t, const LiveSnapshot& s, int side, int number, const LiveSlot& p, bool first) {
+void AddPlayer(BoundedText* t, const LiveSnapshot& s, int side, int number, const LiveSlot& p, bool first) {
   t->Add("%s[%d,%.1f,%.1f,%.0f,", first ? "" : ",", number, Shown(p.x, kPlace), Shown(p.y, kPlace),
          Shown(p.body, kAngle));
   AddType(t, s.type[side][number], ",");
@@ -141,7 +120,7 @@ void AddPlayer(Text* t, const LiveSnapshot& s, int side, int number, const LiveS
 // (null while there has been too little play to tell) and, by uniform
 // number from 1, each player's [line, x, y, spread x, spread y] in the
 // team's own frame, whole metres (null: not in the lines).
-void AddFormation(Text* t, const LiveSnapshot& s, int side) {
+void AddFormation(BoundedText* t, const LiveSnapshot& s, int side) {
   if (s.formation_periods[side] <= 0) {
     t->Add("null");
     return;
@@ -178,7 +157,7 @@ void AddFormation(Text* t, const LiveSnapshot& s, int side) {
 
 size_t WriteLiveSnapshotJson(const LiveSnapshot& s, char* out, size_t size) {
   if (size == 0) return 0;
-  Text t = {out, size, 0, false};
+  BoundedText t = {out, size, 0, false};
   const char* own = SideName(s.own_side);
   t.Add("{\"cycle\":%d,\"play_mode\":\"%s\",\"final\":%s,", Shown(s.cycle), PlayModeName(s.play_mode),
         s.final ? "true" : "false");

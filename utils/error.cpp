@@ -1,4 +1,5 @@
 // The one error report, and the developer's core dump.
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,15 @@ void my_error(const char* fmt, const char* s1) { report_formatted(fmt, s1); }
 void my_error(const char* fmt, const char* s1, const char* s2) { report_formatted(fmt, s1, s2); }
 void my_error(const char* fmt, const char* s1, const char* s2, const char* s3) {
   report_formatted(fmt, s1, s2, s3);
+}
+
+void my_error_formatted(const char* format, ...) {
+  char text[600];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  my_error(text);
 }
 
 void dump_core(const char*) {

@@ -20,6 +20,8 @@ void my_error(const char* fmt, int i1, int i2, int i3, int i4, int i5, int i6);
 void my_error(const char* fmt, const char* s1);
 void my_error(const char* fmt, const char* s1, const char* s2);
 void my_error(const char* fmt, const char* s1, const char* s2, const char* s3);
+// Any arguments, a text of up to 599 characters.
+void my_error_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Ends the process with a core image (abort).
 void dump_core(const char* text);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "utils/bounded_text.h"
 #include "utils/charclass.h"
 
 namespace {
@@ -363,26 +364,7 @@ bool ReadXpmFile(const char* path, const XpmLimits& limits, XpmPixel* pixels, Xp
 
 namespace {
 
-// Text added to a bounded buffer; full once something did not fit.
-struct Out {
-  char* p;
-  size_t size, used;
-  bool full;
-  __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
-    if (full) return;
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(p + used, size - used, format, args);
-    va_end(args);
-    if (n < 0 || (size_t)n >= size - used) {
-      full = true;
-      return;
-    }
-    used += (size_t)n;
-  }
-};
-
-void AddColour(Out* out, char key, XpmPixel colour) {
+void AddColour(BoundedText* out, char key, XpmPixel colour) {
   if ((colour >> 24) == 0)
     out->Add("\"%c c None\"", key);
   else
@@ -415,7 +397,7 @@ size_t EncodeXpmTile(const XpmPixel* pixels, int stride, char* out, size_t size)
   XpmPixel colours[kTileSize * kTileSize];
   unsigned char indices[kTileSize * kTileSize];
   int count = IndexColours(pixels, kTileSize, kTileSize, stride, colours, kTileSize * kTileSize, indices);
-  Out o = {out, size, 0, size == 0};
+  BoundedText o = {out, size, 0, size == 0};
   o.Add("\"%d %d %d 1\"", kTileSize, kTileSize, count);
   for (int i = 0; i < count; i++) {
     o.Add(" ");
@@ -439,7 +421,7 @@ bool WriteXpm(FILE* out, const XpmPixel* pixels, int width, int height, const ch
           name, width, height, count);
   for (int i = 0; i < count; i++) {
     char line[32];
-    Out o = {line, sizeof line, 0, false};
+    BoundedText o = {line, sizeof line, 0, false};
     AddColour(&o, kColourChars[i], colours[i]);
     fprintf(out, "%s,\n", line);
   }
