@@ -48,6 +48,23 @@ int ServerPort() {
   return port;
 }
 
+// A fresh coach linked to the benchmark's server, outside the timing.
+void RestartCoach(benchmark::State& state) {
+  state.PauseTiming();
+  QuietCoach();
+  if (sock.socket_fd >= 0) close_connection(&sock);
+  sock = init_connection("127.0.0.1", ServerPort());
+  state.ResumeTiming();
+}
+
+// The message in the receive buffer as a datagram leaves it; its length.
+size_t ReceiveInto(const std::string& message, char* buffer) {
+  size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
+  memcpy(buffer, message.data(), length);
+  buffer[length] = '\0';
+  return length;
+}
+
 void RunRealMatch(benchmark::State& state) {
   const std::vector<std::string>& messages = Messages();
   if (messages.empty()) {
@@ -59,15 +76,9 @@ void RunRealMatch(benchmark::State& state) {
   sight_ns.reserve(messages.size() * 64);
   long long sights = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    QuietCoach();
-    if (sock.socket_fd >= 0) close_connection(&sock);
-    sock = init_connection("127.0.0.1", ServerPort());
-    state.ResumeTiming();
+    RestartCoach(state);
     for (const std::string& message : messages) {
-      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
-      memcpy(buffer, message.data(), length);
-      buffer[length] = '\0';
+      ReceiveInto(message, buffer);
       auto start = std::chrono::steady_clock::now();
       SenseType kind = handle_datagram(buffer);
       auto end = std::chrono::steady_clock::now();
@@ -113,15 +124,9 @@ void BM_LiveSnapshotPublish(benchmark::State& state) {
   std::vector<double> publish_ns;
   double total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    QuietCoach();
-    if (sock.socket_fd >= 0) close_connection(&sock);
-    sock = init_connection("127.0.0.1", ServerPort());
-    state.ResumeTiming();
+    RestartCoach(state);
     for (const std::string& message : messages) {
-      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
-      memcpy(buffer, message.data(), length);
-      buffer[length] = '\0';
+      ReceiveInto(message, buffer);
       if (handle_datagram(buffer) != ST_Sight) continue;
       auto start = std::chrono::steady_clock::now();
       PublishLiveSnapshot(board, *Mem, false);
@@ -164,15 +169,9 @@ void BM_RealMatchSightHandler(benchmark::State& state) {
   handler_ns.reserve(messages.size() * 64);
   long long sights = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    QuietCoach();
-    if (sock.socket_fd >= 0) close_connection(&sock);
-    sock = init_connection("127.0.0.1", ServerPort());
-    state.ResumeTiming();
+    RestartCoach(state);
     for (const std::string& message : messages) {
-      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
-      memcpy(buffer, message.data(), length);
-      buffer[length] = '\0';
+      size_t length = ReceiveInto(message, buffer);
       if (strncmp(buffer, "(see_global ", 12) != 0) {
         handle_datagram(buffer);
         continue;
@@ -211,9 +210,7 @@ void BM_FormationStep(benchmark::State& state) {
     QuietCoach();
     Mem->coach_setplays = FALSE;
     for (const std::string& message : messages) {
-      size_t length = std::min(message.size(), (size_t)MAX_RECEIVE);
-      memcpy(buffer, message.data(), length);
-      buffer[length] = '\0';
+      ReceiveInto(message, buffer);
       if (handle_datagram(buffer) != ST_Sight) continue;
       sights++;
       FormationSight s;
